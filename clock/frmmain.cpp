@@ -214,11 +214,17 @@ void frmMain::loadSkin(const QString& t) {
     if (skin()->isLoading())
         return;
     using namespace Keys;
-    Store::save(Section::Skin, Keys::Skin::Type, t);
     if (t == QLatin1String(Keys::Skin::TypeOwn)) {
+        // The browser stores the type of the skin it chooses. Until then a
+        // valid stored skin keeps its own type: "dm" would have the next load
+        // read an imported skin with the wrong keys if the user cancels.
+        if (!isValidSkin(Store::get(Section::Skin, Keys::Skin::Dir, QString()),
+                         Store::get(Section::Skin, Keys::Skin::Name, QString())))
+            Store::save(Section::Skin, Keys::Skin::Type, t);
         startSkinLoad(nullptr);
         return;
     }
+    Store::save(Section::Skin, Keys::Skin::Type, t);
     Store::save(Section::Skin, Keys::Skin::Dir, QString());
     Store::save(Section::Skin, Keys::Skin::Name, QString());
     skin()->InitSkin();

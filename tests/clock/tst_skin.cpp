@@ -494,6 +494,7 @@ void TestSkin::ownFormatWaitsForSkinLoad_data() {
     QTest::addColumn<QString>("outcome");
     QTest::addColumn<bool>("loaded");
     QTest::newRow("a skin is chosen") << "skin" << true;
+    QTest::newRow("an imported skin is chosen") << "pendrix" << true;
     QTest::newRow("cancel marker") << "cancel" << false;
     QTest::newRow("DMSkinLoad ends without a word") << "ended" << false;
     QTest::newRow("DMSkinLoad cannot be started") << "missing" << false;
@@ -505,6 +506,9 @@ void TestSkin::ownFormatWaitsForSkinLoad() {
     QFETCH(bool, loaded);
     writeFaces("wait");
     const QString dir = fixture->write("wait", "skin.ini", kStandardImage);
+    fixture->write("wait", "pendrix.ini",
+                   "[window settings]\nSKIN=small.png\nWIDTH=20\nHEIGHT=20\n"
+                   "[clock settings]\nx=5\ny=6\nColorR=255\n");
     processes.refuse = outcome == "missing";
     processes.onStart = [&] {
         // DMSkinLoad's part, a little later; an F2 in between is ignored.
@@ -514,6 +518,10 @@ void TestSkin::ownFormatWaitsForSkinLoad() {
                 Store::save("Skin", "Dir", dir);
                 Store::save("Skin", "Name", "skin.ini");
                 Store::save("Skin", "Type", "dm");
+            } else if (outcome == "pendrix") {
+                Store::save("Skin", "Dir", dir);
+                Store::save("Skin", "Name", "pendrix.ini");
+                Store::save("Skin", "Type", "px");
             } else if (outcome == "cancel") {
                 Store::save("Skin", "Dir", "cancel");
             } else if (outcome == "ended") {
@@ -532,6 +540,12 @@ void TestSkin::ownFormatWaitsForSkinLoad() {
     QVERIFY(processes.started.first().first().endsWith("/modules/DMSkinLoad"));
     QCOMPARE(frm->isVisible(), loaded);
     QCOMPARE(ending.size(), loaded ? 0 : 1);
+    if (outcome == "pendrix") {
+        // Read with the table of the type the browser stored.
+        QCOMPARE(frm->size(), QSize(20, 20));
+        QCOMPARE(frm->lblClock->pos(), QPoint(5, 6));
+        QCOMPARE(textColour(frm->lblClock), QColor(255, 0, 0));
+    }
     if (outcome == "missing") {
         QCOMPARE(messages.shown.size(), 1);
         QVERIFY(messages.shown.first().text.contains("/modules/DMSkinLoad"));
@@ -567,6 +581,18 @@ void TestSkin::loadSkinCommands() {
     QCOMPARE(storedSkin(Keys::Skin::Type), QString("px"));
     QCOMPARE(storedSkin(Keys::Skin::Dir), pxDir);
     QCOMPARE(frm->imgShow->size(), QSize(44, 22));
+
+    // "dm" again, and the browser closed without a choice: the imported skin
+    // keeps its type, so the next load still reads it in its own format.
+    frm->loadSkin("dm");
+    QCOMPARE(processes.started.size(), 2);
+    QCOMPARE(storedSkin(Keys::Skin::Type), QString("px"));
+    QVERIFY(frm->skin()->InitSkin());
+    QCOMPARE(frm->skin()->aboutText(), QString("No info available for this skin."));
+    // With no valid skin stored there is nothing to keep: "dm" is stored.
+    Store::save("Skin", "Name", "gone.ini");
+    frm->loadSkin("dm");
+    QCOMPARE(storedSkin(Keys::Skin::Type), QString("dm"));
 }
 
 QTEST_MAIN(TestSkin)

@@ -1,6 +1,6 @@
 // The skin browser on a real X server with a window manager: its window, the
 // preview cut to the skin's outline on the screen, a choice made with the real
-// pointer and keyboard, and the close box counting as Cancel.
+// pointer and keyboard, and Escape and the close box counting as Cancel.
 #include "inireader.h"
 #include "store.h"
 #include "sys_skinload_x.h"
@@ -127,27 +127,32 @@ private slots:
         QCOMPARE(stored("Type"), QString("dm"));
     }
 
-    // Escape does nothing; the window manager's close is Cancel: with no valid
-    // skin the message, then the cancel marker; with one, nothing.
-    void closeBoxIsCancel() {
+    // Escape and the window manager's close are Cancel: with no valid skin
+    // the message, then the cancel marker; with one, nothing.
+    void escapeAndCloseBoxAreCancel_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("validStored");
+        QTest::newRow("Escape, no valid skin") << "Escape" << false;
+        QTest::newRow("Escape, valid skin") << "Escape" << true;
+        QTest::newRow("close box, no valid skin") << "alt+F4" << false;
+        QTest::newRow("close box, valid skin") << "alt+F4" << true;
+    }
+    void escapeAndCloseBoxAreCancel() {
+        QFETCH(QString, key);
+        QFETCH(bool, validStored);
+        if (validStored)
+            storeSkin("ember", "ember.ini");
         startBrowser();
-        X::keys(m_window, {"Escape"});
-        QTest::qWait(300);
-        QVERIFY(X::windowShown("Load Skin"));
-        X::keys(m_window, {"alt+F4"});
-        const QString box = X::waitForWindow("No Skin Selected");
-        QVERIFY2(!box.isEmpty(), "no message came");
-        QCOMPARE(stored("Dir"), QString("<absent>")); // the marker comes after the box
-        X::keys(box, {"Return"});
+        X::keys(m_window, {key});
+        if (!validStored) {
+            const QString box = X::waitForWindow("No Skin Selected");
+            QVERIFY2(!box.isEmpty(), "no message came");
+            QCOMPARE(stored("Dir"), QString("<absent>")); // the marker comes after the box
+            X::keys(box, {"Return"});
+        }
         QVERIFY(browserEnded());
-        QCOMPARE(stored("Dir"), QString("cancel"));
-
-        storeSkin("ember", "ember.ini");
-        startBrowser();
-        X::keys(m_window, {"alt+F4"});
-        QVERIFY(browserEnded());
-        QCOMPARE(stored("Dir"), skinsDir() + "/ember/");
-        QCOMPARE(stored("Name"), QString("ember.ini"));
+        QCOMPARE(stored("Dir"), validStored ? skinsDir() + "/ember/" : QString("cancel"));
+        QCOMPARE(stored("Name"), validStored ? QString("ember.ini") : QString("<absent>"));
     }
 };
 

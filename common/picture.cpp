@@ -91,7 +91,8 @@ PictureLoad loadPicture(const QString& path) {
     if (!S_ISREG(st.st_mode))
         return refused(PictureError::NotRegularFile); // never opened: a FIFO would block
     // Checked again on what was opened: the name may have changed meanwhile.
-    // O_NONBLOCK keeps even that open from waiting on a FIFO.
+    // O_NONBLOCK keeps even that open from waiting on a FIFO, and reads of a
+    // kernel file that looks regular (under /proc) from waiting for data.
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         return refused(PictureError::Missing);

@@ -58,6 +58,6 @@ PictureLoad decodePicture(QIODevice* device);
 // Format_ARGB32_Premultiplied (which paints without conversion).
 QImage hardEdges(QImage picture);
 
-// Why a picture was refused, for a message to the user: "does not exist",
-// "is not a regular file", ...
+// Why a picture was refused, as the end of a sentence about the file: "it
+// does not exist or cannot be opened", "it is not a regular file", ...
 QString pictureErrorText(PictureError error);

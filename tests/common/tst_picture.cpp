@@ -86,6 +86,7 @@ private slots:
     void refusedFiles();
     void hardEdges_data();
     void hardEdges();
+    void sampleSkinPictures();
 
 private:
     QTemporaryDir m_dir;
@@ -109,7 +110,8 @@ void TestPicture::refusedFiles_data() {
     QTest::newRow("above the file bound") << "sparse" << E::FileTooLarge << QSize(0, 0);
     QTest::newRow("5000x5000 declared") << "png 5000" << E::TooManyPixels << QSize(0, 0);
     QTest::newRow("a side above the bound") << "bmp wide" << E::TooManyPixels << QSize(0, 0);
-    QTest::newRow("one pixel above the bound") << "bmp 4097x2048" << E::TooManyPixels << QSize(0, 0);
+    QTest::newRow("one pixel above the bound")
+        << "bmp 4097x2048" << E::TooManyPixels << QSize(0, 0);
     QTest::newRow("text") << "text" << E::NotAPicture << QSize(0, 0);
     QTest::newRow("empty file") << "empty" << E::NotAPicture << QSize(0, 0);
     QTest::newRow("vector picture") << "svg" << E::NotAPicture << QSize(0, 0);
@@ -233,6 +235,22 @@ void TestPicture::hardEdges() {
     const PictureLoad loaded = decodePicture(&file);
     QVERIFY(loaded.ok());
     QCOMPARE(loaded.picture, out);
+}
+
+// Every picture we ship passes the loader with its pixels as drawn.
+void TestPicture::sampleSkinPictures() {
+    const QString skins = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/../../skins";
+    QDirIterator it(skins, {"*.png", "*.bmp"}, QDir::Files, QDirIterator::Subdirectories);
+    int pictures = 0;
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const PictureLoad loaded = loadPicture(path);
+        QVERIFY2(loaded.ok(), qPrintable(path));
+        const QImage plain = QImage(path).convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(loaded.picture.convertToFormat(QImage::Format_ARGB32), plain);
+        ++pictures;
+    }
+    QVERIFY(pictures > 0);
 }
 
 QTEST_MAIN(TestPicture)

@@ -27,9 +27,11 @@ void check(bool ok) {
         std::abort();
 }
 
-// Far above what one skin may cost (two pictures of 32 MiB and their shapes)
-// and the fuzzer's own needs, far below what an unbounded decode takes.
-constexpr long kMaxRssKiB = 1024 * 1024;
+// The process's peak: far above what one skin may cost (a few pictures of at
+// most 32 MiB and their shapes) plus the fuzzer's and the sanitizers' own
+// needs (about 700 MB after ten minutes), far below what unbounded decodes of
+// pictures that declare gigapixels would take.
+constexpr long kMaxRssKiB = 1536 * 1024;
 
 QTemporaryDir* folder = nullptr;
 QString dir; // with a trailing "/"

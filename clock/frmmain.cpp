@@ -65,10 +65,8 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent) {
     setWindowFlags(Qt::FramelessWindowHint | Qt::Tool);
     initResources();
     setWindowIcon(QIcon(QStringLiteral(":/dialmere/dialmere.png")));
-    // Magenta, the skins' transparent colour, shows where no face is drawn.
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(255, 0, 255));
-    setPalette(pal);
+    // Where no face is drawn (a skin without a loadable picture) the window
+    // shows the palette's own window colour, never the skins' magenta key.
     setAutoFillBackground(true);
     resize(Skin::DefaultWidthTwips / 15, Skin::DefaultHeightTwips / 15);
 

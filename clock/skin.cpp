@@ -7,6 +7,7 @@
 #include "inireader.h"
 #include "keys.h"
 #include "modskin.h"
+#include "picture.h"
 #include "region.h"
 #include "seams.h"
 #include "skinformat.h"
@@ -76,6 +77,7 @@ bool Skin::InitSkin() {
     // The window keeps its place across loads; taken before it is hidden.
     m_place = m_form->screenPlace();
     m_form->hide();
+    m_unloaded.clear();
     QString dir, name;
     if (locateSkin(dir, name) == Located::Quit) {
         m_loading = false;
@@ -96,6 +98,10 @@ bool Skin::InitSkin() {
     if (m_form->isQuitting())
         return false;
     m_form->show();
+    // Not modal: the clock goes on, with its earlier picture or a plain face.
+    if (!m_unloaded.isEmpty())
+        Seams::messages().tell(m_form, QMessageBox::Warning, QStringLiteral("Skin Picture"),
+                               m_unloaded.join(QLatin1Char('\n')));
     return true;
 }
 
@@ -198,11 +204,16 @@ void Skin::loadSkinImages(const QString& dir, const QString& name) {
     const QString path = dir + name;
     const double tx = twipsPerPixelX();
     const double ty = twipsPerPixelY();
-    // A picture that cannot be read leaves the earlier one in place.
-    auto load = [](ImageHolder* holder, const QString& file) {
-        const QImage picture(file);
-        if (!picture.isNull())
-            holder->setPicture(picture);
+    // A picture that cannot be loaded leaves the earlier one in place; the
+    // user hears of it once the load is done.
+    auto load = [this](ImageHolder* holder, const QString& file) {
+        const PictureLoad loaded = loadPicture(file);
+        if (loaded.ok())
+            holder->setPicture(loaded.picture);
+        else
+            m_unloaded.append(
+                QStringLiteral("The picture %1 could not be loaded: %2.")
+                    .arg(QDir::toNativeSeparators(file), pictureErrorText(loaded.error)));
     };
     qint32 width = DefaultWidthTwips;
     qint32 height = DefaultHeightTwips;

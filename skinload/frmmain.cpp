@@ -5,6 +5,7 @@
 #include "keys.h"
 #include "links.h"
 #include "modskin.h"
+#include "picture.h"
 #include "previewbox.h"
 #include "region.h"
 #include "seams.h"
@@ -14,7 +15,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGroupBox>
-#include <QImageReader>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -295,10 +295,12 @@ void frmMain::showSkinPreview(const QString& folder, const QString& name) {
 }
 
 bool frmMain::loadPreviewPicture(const QString& folder, const QString& value, qint32 transparent) {
-    QImageReader reader(SkinChoice::picturePath(SkinChoice::dirText(folder), value));
-    QImage picture = reader.read();
-    if (picture.isNull())
-        return false; // missing or no picture: the earlier one stays
+    // The clock's loader: the same files refused, the same hard edges drawn.
+    const PictureLoad loaded =
+        loadPicture(SkinChoice::picturePath(SkinChoice::dirText(folder), value));
+    if (!loaded.ok())
+        return false; // missing, refused or no picture: the earlier one stays
+    QImage picture = loaded.picture;
     // Drawn at the box's corner at its own size: what lies beyond the box is
     // never seen, so it is neither kept nor shaped.
     const QSize box = imgPreview->size();

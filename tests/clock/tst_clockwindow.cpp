@@ -111,7 +111,8 @@ void TestClockWindow::emptyStoreDefaults() {
     QCOMPARE(frm->windowTitle(), QString("Dialmere"));
     QVERIFY(frm->windowFlags() & Qt::FramelessWindowHint);
     QVERIFY(frm->windowFlags() & Qt::Tool);
-    QCOMPARE(frm->palette().color(QPalette::Window), QColor(255, 0, 255));
+    // Where no face is drawn: a colour of the palette, never the skins' key.
+    QVERIFY(frm->palette().color(QPalette::Window) != QColor(255, 0, 255));
     QCOMPARE(frm->timTimer->objectName(), QString("timTimer"));
     QVERIFY(frm->findChild<QLabel*>("lblClock"));
     QVERIFY(!frm->windowIcon().isNull());

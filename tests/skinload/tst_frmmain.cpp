@@ -1,6 +1,7 @@
 // The skin browser window: its controls, its load from the store, the buttons
 // and the close box against the store and a listening clock, the preview, the
 // double-click mode, the link colours and the link clicks.
+#include "fifowatch.h"
 #include "filelists.h"
 #include "frmmain.h"
 #include "keysignal.h"
@@ -703,6 +704,69 @@ private slots:
         w.showSkinPreview(m_skins, "Alpha.ini");
         QVERIFY(box->isVisible());
         QVERIFY(previewShows(w, m_skins + "/Alpha.png"));
+    }
+
+    // A picture that must not be read (a FIFO would block the window for
+    // ever, a small file may declare a huge picture): the earlier one stays.
+    void previewRefusesUnloadablePictures_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("FIFO") << "fifo";
+        QTest::newRow("link to a FIFO") << "link to fifo";
+        QTest::newRow("5000x5000 picture") << "huge";
+    }
+    void previewRefusesUnloadablePictures() {
+        QFETCH(QString, kind);
+        const QString folder = m_root + "/special-" + QTest::currentDataTag();
+        QVERIFY(QDir().mkpath(folder));
+        std::unique_ptr<FifoWatch> fifo;
+        if (kind == "fifo") {
+            fifo = std::make_unique<FifoWatch>(folder + "/face.png");
+        } else if (kind == "link to fifo") {
+            fifo = std::make_unique<FifoWatch>(folder + "/pipe");
+            QVERIFY(QFile::link(folder + "/pipe", folder + "/face.png"));
+        } else {
+            QImage huge(5000, 5000, QImage::Format_Mono);
+            huge.fill(0);
+            Fixture::writePicture(folder + "/face.png", huge);
+        }
+        Fixture::writeFile(folder + "/Special.ini",
+                           Fixture::skinText({"skin/name=Special", "background/image=face.png",
+                                              "background/hideimage=face.png"}));
+        frmMain w;
+        w.showSkinPreview(m_skins, "Alpha.ini");
+        QElapsedTimer timer;
+        timer.start();
+        w.showSkinPreview(folder, "Special.ini");
+        selectFile(w, "Special.ini", folder);
+        doubleClickPreview(w);
+        QVERIFY(timer.elapsed() < 2000);
+        if (fifo)
+            QVERIFY2(!fifo->opened(), "the FIFO was opened");
+        QCOMPARE(child<QLabel>(w, "lblName")->text(), QString("Special"));
+        QVERIFY(previewShows(w, m_skins + "/Alpha.png"));
+    }
+
+    // The preview draws soft edges as the clock does: below half alpha cut,
+    // the rest opaque in its own colour.
+    void previewHardEdges() {
+        QImage soft(60, 40, QImage::Format_ARGB32);
+        soft.fill(qRgba(0, 0, 200, 255));
+        for (int y = 0; y < soft.height(); ++y) {
+            soft.setPixel(40, y, qRgba(250, 0, 0, 100));
+            soft.setPixel(50, y, qRgba(0, 160, 0, 200));
+        }
+        const QString folder = m_root + "/soft";
+        Fixture::writePicture(folder + "/soft.png", soft);
+        Fixture::writeFile(folder + "/Soft.ini", Fixture::skinText({"background/image=soft.png"}));
+        frmMain w;
+        w.show();
+        w.showSkinPreview(folder, "Soft.ini");
+        auto* box = child<PreviewBox>(w, "imgPreview");
+        QVERIFY(!box->shape().contains(QPoint(40, 20)));
+        QVERIFY(box->shape().contains(QPoint(50, 20)));
+        const QImage seen = box->grab().toImage();
+        QCOMPARE(seen.pixelColor(50, 20), QColor(0, 160, 0));
+        QCOMPARE(seen.pixelColor(30, 20), QColor(0, 0, 200));
     }
 
     void doubleClickModes() {

@@ -13,6 +13,7 @@
 #include "testenv.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
 #include <QSignalSpy>
@@ -55,6 +56,8 @@ private slots:
     void malformedValues();
     void placement_data();
     void placement();
+    void startUpPlaceInTheSkinsSize_data();
+    void startUpPlaceInTheSkinsSize();
     void f5ClearsTooltipAndRereads();
     void onTopKeepsPlaceAndVisibility();
     void quitPaths_data();
@@ -162,6 +165,34 @@ void TestClockWindow::placement() {
     if (QByteArray(QTest::currentDataTag()).startsWith("nearer"))
         screens << QRect(1280, 800, 800, 280);
     QCOMPARE(placeOnScreens(window, screens), expected);
+}
+
+// The stored place is judged with the size the skin gives the window, so a
+// clock moved onto the screen lies wholly on it.
+void TestClockWindow::startUpPlaceInTheSkinsSize_data() {
+    QTest::addColumn<QPoint>("stored"); // pixels from the screen's bottom-right corner
+    QTest::addColumn<QPoint>("expected");
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QPoint corner = screen.bottomRight() + QPoint(1, 1);
+    QTest::newRow("on the screen") << QPoint(200, 100) << QPoint(200, 100);
+    QTest::newRow("a corner seen only") << corner - QPoint(100, 10) << corner - QPoint(300, 40);
+    QTest::newRow("far beyond the right edge")
+        << QPoint(2500, 100) << QPoint(corner.x() - 300, 100);
+}
+
+void TestClockWindow::startUpPlaceInTheSkinsSize() {
+    QFETCH(QPoint, stored);
+    QFETCH(QPoint, expected);
+    SkinFixture fixture;
+    fixture.save("wide", "face.png", SkinFixture::picture({300, 40}, Qt::darkBlue));
+    SkinFixture::select(
+        fixture.write("wide", "w.ini", "[background]\nimage=face.png\nwidth=300\nheight=40\n"),
+        "w.ini", "dm");
+    saveSetting("LeftStart", QString::number(stored.x() * 15));
+    saveSetting("TopStart", QString::number(stored.y() * 15));
+    QVERIFY(frm->start());
+    QCOMPARE(frm->geometry(), QRect(expected, QSize(300, 40)));
+    QVERIFY(QGuiApplication::primaryScreen()->geometry().contains(frm->geometry()));
 }
 
 void TestClockWindow::f5ClearsTooltipAndRereads() {

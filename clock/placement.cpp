@@ -63,6 +63,17 @@ QPoint dialogPlace(const QSize& size, const QMargins& margins, const std::option
     return frame.topLeft() + QPoint(margins.left(), margins.top());
 }
 
+namespace {
+// The frame the window manager gave `window`, once it is known.
+std::optional<QMargins> knownFrame(const QWidget* window) {
+    const QRect frame = window->frameGeometry(), client = window->geometry();
+    if (frame == client)
+        return std::nullopt;
+    return QMargins(client.left() - frame.left(), client.top() - frame.top(),
+                    frame.right() - client.right(), frame.bottom() - client.bottom());
+}
+} // namespace
+
 DialogPlacer::DialogPlacer(QWidget* clock) : QObject(clock), m_clock(clock) {
     qApp->installEventFilter(this);
 }
@@ -85,11 +96,8 @@ bool DialogPlacer::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::WindowActivate:
         // Active, so mapped and framed: the frame is known now.
         if (auto* w = qobject_cast<QWidget*>(watched); w && w->isWindow() && w != m_clock) {
-            const QRect frame = w->frameGeometry(), client = w->geometry();
-            if (frame != client)
-                m_frame =
-                    QMargins(client.left() - frame.left(), client.top() - frame.top(),
-                             frame.right() - client.right(), frame.bottom() - client.bottom());
+            if (const auto frame = knownFrame(w))
+                m_frame = *frame;
         }
         break;
     default:
@@ -124,17 +132,13 @@ void DialogPlacer::place(QWidget* window) {
         return;
     const QRect area = screen->availableGeometry();
     // A window shown before knows its own frame.
-    QMargins margins = m_frame;
-    const QRect known = window->frameGeometry(), client = window->geometry();
-    if (known != client)
-        margins = QMargins(client.left() - known.left(), client.top() - known.top(),
-                           known.right() - client.right(), known.bottom() - client.bottom());
+    QMargins margins = knownFrame(window).value_or(m_frame);
     if (window->windowFlags() & Qt::FramelessWindowHint)
         margins = QMargins();
     // Hidden (a skin load asking for a file), the clock is no landmark.
     const QPoint to = dialogPlace(window->size(), margins,
                                   shown ? std::optional<QRect>(clock) : std::nullopt, area);
-    if (to != client.topLeft())
+    if (to != window->geometry().topLeft())
         window->setGeometry(QRect(to, window->size()));
 }
 

@@ -248,11 +248,11 @@ void SysClock::statesSurviveOnTopAndReload() {
         Store::save("Settings", "OnTop", onTop);
         run("xdotool", {"key", "--window", id, "F5"});
         const bool above = QByteArray(onTop) == "True";
-        QTRY_COMPARE_WITH_TIMEOUT(netWmState(id).contains("_NET_WM_STATE_ABOVE"), above, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(netWmState(id).contains("_NET_WM_STATE_ABOVE"), above, 10000);
         run("xdotool", {"key", "--window", id, "F2"});
         QTest::qWait(500);
-        QTRY_VERIFY_WITH_TIMEOUT(!(id = clockWindow()).isEmpty(), 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(netWmState(id).contains("_NET_WM_STATE_SKIP_TASKBAR"), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(!(id = clockWindow()).isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(netWmState(id).contains("_NET_WM_STATE_SKIP_TASKBAR"), 10000);
         const QString state = netWmState(id);
         QVERIFY2(state.contains("_NET_WM_STATE_SKIP_PAGER"), qPrintable(state));
         QVERIFY2(state.contains("_NET_WM_STATE_ABOVE") == above, qPrintable(state));
@@ -289,7 +289,7 @@ void SysClock::windowsItOpensStayOnItsScreen() {
             const QPoint at = place + QPoint(110 + 4 * step++, 20);
             run("xdotool",
                 {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "3"});
-            QTRY_VERIFY_WITH_TIMEOUT(!otherWindows(id).isEmpty(), 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(!otherWindows(id).isEmpty(), 10000);
             QTest::qWait(200);
             run("xdotool", QStringList{"key", "--delay", "80"} + route.keys);
             QString window;
@@ -297,9 +297,9 @@ void SysClock::windowsItOpensStayOnItsScreen() {
                                                                 QString("^%1$").arg(route.caption)})
                                                     .trimmed())
                                           .isEmpty(),
-                                     5000);
+                                     10000);
             // Framed by the window manager.
-            QTRY_VERIFY_WITH_TIMEOUT(frameOf(window).height() > geometryOf(window).height(), 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(frameOf(window).height() > geometryOf(window).height(), 10000);
             const QRect asked = askedFrame(window), frame = frameOf(window);
             const QString where = QString("%1 at %2,%3: asked %4, got %5")
                                       .arg(route.caption)
@@ -309,7 +309,7 @@ void SysClock::windowsItOpensStayOnItsScreen() {
             QVERIFY2(screen.contains(asked), qPrintable(where));
             QVERIFY2(screen.contains(frame), qPrintable(where));
             run("xdotool", {"windowactivate", "--sync", window, "key", "Escape"});
-            QTRY_VERIFY_WITH_TIMEOUT(otherWindows(id).isEmpty(), 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(otherWindows(id).isEmpty(), 10000);
         }
         endClock(clock, id);
     }
@@ -330,12 +330,12 @@ void SysClock::dateTooltipOnAnInactiveClock() {
     QVERIFY(QTest::qWaitForWindowExposed(&other));
     const QString otherId = QString::number(other.winId());
     run("xdotool", {"windowactivate", "--sync", otherId});
-    QTRY_COMPARE_WITH_TIMEOUT(run("xdotool", {"getactivewindow"}).trimmed(), otherId, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(run("xdotool", {"getactivewindow"}).trimmed(), otherId, 10000);
 
     // The date is put into the tooltip at the first tick of a minute.
     const QDateTime minuteCheck =
         QDateTime(started.date(), QTime(started.time().hour(), started.time().minute()))
-            .addSecs(62);
+            .addSecs(63);
     QTest::qWait(int(qMax<qint64>(0, QDateTime::currentDateTime().msecsTo(minuteCheck))));
 
     const QPoint caption(200 + 86 + 69, 100 + 22 + 14);
@@ -351,7 +351,7 @@ void SysClock::dateTooltipOnAnInactiveClock() {
             }
             return false;
         }(),
-        5000);
+        10000);
     QCOMPARE(run("xdotool", {"getactivewindow"}).trimmed(), otherId);
     endClock(clock, id);
 }

@@ -58,6 +58,8 @@ private slots:
     void placement();
     void startUpPlaceInTheSkinsSize_data();
     void startUpPlaceInTheSkinsSize();
+    void dialogPlace_data();
+    void dialogPlace();
     void f5ClearsTooltipAndRereads();
     void onTopKeepsPlaceAndVisibility();
     void quitPaths_data();
@@ -193,6 +195,50 @@ void TestClockWindow::startUpPlaceInTheSkinsSize() {
     QVERIFY(frm->start());
     QCOMPARE(frm->geometry(), QRect(expected, QSize(300, 40)));
     QVERIFY(QGuiApplication::primaryScreen()->geometry().contains(frm->geometry()));
+}
+
+// A window the clock opens: centred on the clock where there is room, and
+// its frame wholly on the clock's screen whether the window manager reads the
+// place as the window's corner or as its frame's.
+void TestClockWindow::dialogPlace_data() {
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<QRect>("clock"); // empty: hidden
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QPoint>("centre"); // of the frame; (-1, -1): anywhere
+    const QRect screen(0, 0, 1280, 800);
+    const QSize modules(163, 182);
+    QTest::newRow("clock in the middle")
+        << screen << QRect(500, 300, 236, 72) << modules << QPoint(618, 336);
+    QTest::newRow("clock at the top")
+        << screen << QRect(500, 0, 236, 72) << modules << QPoint(-1, -1);
+    QTest::newRow("clock partly off the bottom-left")
+        << screen << QRect(-100, 740, 236, 72) << modules << QPoint(-1, -1);
+    QTest::newRow("clock hidden: the screen's centre")
+        << screen << QRect() << modules << QPoint(640, 400);
+    QTest::newRow("clock on the second screen")
+        << QRect(1280, 0, 1024, 768) << QRect(2200, 700, 236, 72) << modules << QPoint(-1, -1);
+    QTest::newRow("larger than the screen")
+        << screen << QRect(500, 300, 236, 72) << QSize(1400, 900) << QPoint(-1, -1);
+}
+
+void TestClockWindow::dialogPlace() {
+    QFETCH(QRect, area);
+    QFETCH(QRect, clock);
+    QFETCH(QSize, size);
+    QFETCH(QPoint, centre);
+    const QMargins frame(1, 20, 1, 1);
+    const QPoint at = ::dialogPlace(
+        size, frame, clock.isEmpty() ? std::nullopt : std::optional<QRect>(clock), area);
+    const QRect asWindow = QRect(at, size).marginsAdded(frame);
+    const QRect asFrame(at, size.grownBy(frame));
+    if (size.width() + 2 <= area.width() && size.height() + 42 <= area.height()) {
+        QVERIFY(area.contains(asWindow));
+        QVERIFY(area.contains(asFrame));
+    } else {
+        QCOMPARE(asWindow.topLeft(), area.topLeft());
+    }
+    if (centre != QPoint(-1, -1))
+        QVERIFY((asWindow.center() - centre).manhattanLength() <= 2);
 }
 
 void TestClockWindow::f5ClearsTooltipAndRereads() {

@@ -292,7 +292,8 @@ void TestMenu::minimizeRestoreFlips() {
 
 void TestMenu::skinCommands() {
     menu->mnuSkinLoad->trigger();
-    QCOMPARE(Store::get("Skin", "Type", "?"), QStringLiteral("dm"));
+    // DMSkinLoad stores the type with its choice; nothing is stored before.
+    QCOMPARE(Store::get("Skin", "Type", "?"), QStringLiteral("?"));
     QCOMPARE(processes.started,
              QStringList{QCoreApplication::applicationDirPath() + "/modules/DMSkinLoad"});
     menu->mnuSkinAbout->trigger();

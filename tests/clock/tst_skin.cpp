@@ -5,6 +5,7 @@
 #include "fifowatch.h"
 #include "filecommondialog.h"
 #include "frmmain.h"
+#include "frmmenu.h"
 #include "keys.h"
 #include "keysignal.h"
 #include "modskin.h"
@@ -16,6 +17,7 @@
 #include "twips.h"
 
 #include <QDesktopServices>
+#include <QAction>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QtTest>
@@ -108,6 +110,7 @@ private slots:
     void ownFormatWaitsForSkinLoad();
     void cancelMarkerFoundAtStartIsRemoved();
     void loadSkinCommands();
+    void skinLoadCancelledKeepsAnImport();
 
 private:
     void writeFaces(const QString& name);
@@ -764,6 +767,33 @@ void TestSkin::loadSkinCommands() {
     Store::save("Skin", "Name", "gone.ini");
     frm->loadSkin("dm");
     QCOMPARE(storedSkin(Keys::Skin::Type), QString("dm"));
+}
+
+// Skin > "Load..." while a Pendrix skin is in use, and DMSkinLoad closed
+// without a choice (it stores nothing then): the next load reads the same
+// Pendrix skin with its own keys, not as a bare own-format window.
+void TestSkin::skinLoadCancelledKeepsAnImport() {
+    fixture->save("px", "lcd.bmp", SkinFixture::picture({70, 26}, Qt::darkGray));
+    const QString dir = fixture->write("px", "p.ini",
+                                       "[window settings]\nSKIN=lcd.bmp\nWIDTH=70\nHEIGHT=26\n"
+                                       "[clock settings]\nx=16\ny=11\n");
+    SkinFixture::select(dir, "p.ini", "px");
+    QVERIFY(frm->skin()->InitSkin());
+    QCOMPARE(frm->size(), QSize(70, 26));
+
+    frm->menu()->mnuSkinLoad->trigger();
+    QCOMPARE(processes.started.size(), 1);
+    QVERIFY(processes.started[0][0].endsWith("/modules/DMSkinLoad"));
+    QCOMPARE(storedSkin(Keys::Skin::Type), QString("px"));
+    QCOMPARE(storedSkin(Keys::Skin::Dir), dir);
+    QCOMPARE(storedSkin(Keys::Skin::Name), QString("p.ini"));
+
+    frm->keyDown(KeySignal::F2);
+    QVERIFY(frm->isVisible());
+    QCOMPARE(frm->size(), QSize(70, 26));
+    QCOMPARE(frm->imgShow->size(), QSize(70, 26));
+    QCOMPARE(frm->lblClock->pos(), QPoint(16, 11));
+    QCOMPARE(storedSkin(Keys::Skin::Type), QString("px"));
 }
 
 QTEST_MAIN(TestSkin)

@@ -2,6 +2,7 @@
 
 #include "conversions.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -829,9 +830,15 @@ void removeLeftoversLocked() {
 } // namespace
 
 QString filePath() {
-    static const QString path = QSettings(QSettings::IniFormat, QSettings::UserScope,
-                                          QStringLiteral("Dialmere"), QStringLiteral("Dialmere"))
-                                    .fileName();
+    // QSettings opens its file as soon as it is made, which would block on a
+    // pipe at the store's path: ask it about a sibling file that does not
+    // exist and put our own name beside it.
+    static const QString path = [] {
+        const QSettings probe(
+            QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Dialmere"),
+            QStringLiteral("Dialmere-path-probe-%1").arg(QCoreApplication::applicationPid()));
+        return QFileInfo(probe.fileName()).path() + QStringLiteral("/Dialmere.ini");
+    }();
     return path;
 }
 

@@ -68,17 +68,22 @@ private slots:
     void saveFailure_data();
     void saveFailure();
     void lockOfKilledWriterIsTakenOver();
-    void privateCopyRemovedWhileRunning();
+    void leftoverCopiesAreRemoved();
+    void oddStoreFile_data();
+    void oddStoreFile();
     void convenienceReaders_data();
     void convenienceReaders();
 
     void concurrentSaversLoseNothing();
     void sameSizeSavesOfOtherProcessAreSeen();
     void sameSizeChangeWithUnchangedStatIsSeen();
+    void manyWritersAtOnceAllSucceed();
+    void groupSaveIsAllOrNothing();
 };
 
 void TestStore::init() {
     testEnv.clearStore();
+    QFile::remove(testEnv.root() + "/elsewhere.ini");
     const QString folder = QFileInfo(testEnv.storeFile()).absolutePath();
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     if (QFileInfo(folder).isFile())
@@ -317,19 +322,125 @@ void TestStore::lockOfKilledWriterIsTakenOver() {
     QCOMPARE(Store::get("Settings", "Dock", "x"), QStringLiteral("1"));
 }
 
-// A clock runs for weeks; a cleaner of temporary files may remove the
-// store's private working folder meanwhile.
-void TestStore::privateCopyRemovedWhileRunning() {
-    QVERIFY(Store::save("Settings", "Dock", "0"));
+// Earlier versions parsed the store from a private copy in a folder of their
+// own and left it behind when killed. A program's start clears them away.
+void TestStore::leftoverCopiesAreRemoved() {
     const QDir runtime(testEnv.runtimeDir());
-    const QStringList dirs = runtime.entryList({"dialmere-store-*"}, QDir::Dirs);
-    QCOMPARE(dirs.size(), 1);
-    QVERIFY(QDir(runtime.filePath(dirs.first())).removeRecursively());
+    const auto make = [&](const QString& folder, const QStringList& files) {
+        QVERIFY(runtime.mkpath(folder));
+        for (const QString& name : files) {
+            QFile f(runtime.filePath(folder + "/" + name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+    };
+    make("dialmere-store-Ab12Cd", {"store.ini"});
+    make("dialmere-store-Ef34Gh", {"store.ini", "store.ini.lock"});
+    make("dialmere-store-Ij56Kl", {});
+    make("dialmere-store-Mn78Op", {"store.ini", "notes.txt"}); // not only ours
+    make("other-program-Qr90St", {"store.ini"});
 
+    QCOMPARE(getInOtherProcess("Settings", "Dock", "d"), QStringLiteral("d"));
+    QCOMPARE(runtime.entryList({"dialmere-store-*"}, QDir::Dirs),
+             QStringList{"dialmere-store-Mn78Op"});
+    QVERIFY(runtime.exists("other-program-Qr90St/store.ini"));
+    // Saving makes none of its own.
     QVERIFY(Store::save("Settings", "Dock", "1"));
-    QCOMPARE(Store::get("Settings", "Dock", "x"), QStringLiteral("1"));
-    writeStoreFile("[Settings]\nDock=2\n");
-    QCOMPARE(Store::get("Settings", "Dock", "x"), QStringLiteral("2"));
+    QCOMPARE(runtime.entryList({"dialmere-store-*"}, QDir::Dirs).size(), 1);
+}
+
+// Only a regular file of bounded size is read: what else may lie at the
+// store's path must neither block nor flood a program, and no save may
+// replace the user's file with what little was read of it.
+enum class Oddity { Fifo, EndlessDevice, Oversized, LinkToFile };
+Q_DECLARE_METATYPE(Oddity)
+
+void TestStore::oddStoreFile_data() {
+    QTest::addColumn<Oddity>("oddity");
+    QTest::newRow("named pipe") << Oddity::Fifo;
+    QTest::newRow("link to /dev/zero") << Oddity::EndlessDevice;
+    QTest::newRow("larger than 4 MiB") << Oddity::Oversized;
+    QTest::newRow("link to a regular file") << Oddity::LinkToFile;
+}
+
+void TestStore::oddStoreFile() {
+    QFETCH(Oddity, oddity);
+    const QString path = testEnv.storeFile();
+    const QByteArray encoded = QFile::encodeName(path);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QByteArray big;
+    const QString target = testEnv.root() + "/elsewhere.ini";
+    switch (oddity) {
+    case Oddity::Fifo:
+        QCOMPARE(::mkfifo(encoded.constData(), 0600), 0);
+        break;
+    case Oddity::EndlessDevice:
+        QVERIFY(QFile::link("/dev/zero", path));
+        break;
+    case Oddity::Oversized:
+        big = "[Settings]\nDock=1\n";
+        while (big.size() <= Store::MaxFileSize)
+            big += ";" + QByteArray(1000, 'x') + "\n";
+        writeStoreFile(big);
+        break;
+    case Oddity::LinkToFile: {
+        QFile f(target);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[Settings]\nDock=1\n");
+        f.close();
+        QVERIFY(QFile::link(target, path));
+        break;
+    }
+    }
+
+    // In other processes, so that a reader that blocks fails the test
+    // instead of hanging it.
+    const auto run = [](const QStringList& args, int* exitCode, QByteArray* err) {
+        QProcess p;
+        p.start(auxPath(), args);
+        const bool done = p.waitForFinished(5000);
+        if (!done) {
+            p.kill();
+            p.waitForFinished();
+        }
+        *exitCode = done && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        *err = p.readAllStandardError();
+        return QString::fromUtf8(p.readAllStandardOutput());
+    };
+    int code = 0;
+    QByteArray err;
+    const QString got = run({"get", "Settings", "Dock", "d"}, &code, &err);
+    QCOMPARE(code, 0);
+    run({"set", "Settings", "Dock", "0"}, &code, &err);
+
+    if (oddity == Oddity::LinkToFile) {
+        QCOMPARE(got, QStringLiteral("1"));
+        QCOMPARE(code, 0);
+        QVERIFY(QFileInfo(path).isSymLink());
+        QCOMPARE(Store::get("Settings", "Dock", "d"), QStringLiteral("0"));
+        QFile f(target);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.readAll().contains("Dock=0"));
+        return;
+    }
+    QCOMPARE(got, QStringLiteral("d"));
+    QCOMPARE(code, 3);
+    QVERIFY2(err.contains(encoded) && err.contains("settings file"), err.constData());
+    QCOMPARE(Store::get("Settings", "Dock", "d"), QStringLiteral("d"));
+    QVERIFY(!Store::save("Settings", "Dock", "0"));
+    struct stat st {};
+    QCOMPARE(::lstat(encoded.constData(), &st), 0);
+    switch (oddity) {
+    case Oddity::Fifo:
+        QVERIFY(S_ISFIFO(st.st_mode));
+        break;
+    case Oddity::EndlessDevice:
+        QVERIFY(S_ISLNK(st.st_mode));
+        QCOMPARE(QFileInfo(path).symLinkTarget(), QStringLiteral("/dev/zero"));
+        break;
+    default:
+        QCOMPARE(readStoreFile(), big);
+        break;
+    }
 }
 
 void TestStore::convenienceReaders_data() {
@@ -506,6 +617,47 @@ void TestStore::sameSizeChangeWithUnchangedStatIsSeen() {
     QVERIFY(Store::save("Alarm", "Type", "1"));
     QCOMPARE(getInOtherProcess("Alarm", "Time", {}), QStringLiteral("09:15:00"));
     QCOMPARE(getInOtherProcess("Alarm", "Type", {}), QStringLiteral("1"));
+}
+
+// Five programs saving different keys at once: every save must succeed, only
+// later than it would alone, and nothing may be lost.
+void TestStore::manyWritersAtOnceAllSucceed() {
+    const int writers = 5;
+    const int count = 150;
+    std::vector<std::unique_ptr<QProcess>> procs;
+    for (int w = 0; w < writers; ++w) {
+        auto p = std::make_unique<QProcess>();
+        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p->start(auxPath(),
+                 {"contend", "Settings", QStringLiteral("W%1K").arg(w), QString::number(count)});
+        QVERIFY(p->waitForStarted());
+        procs.push_back(std::move(p));
+    }
+    for (auto& p : procs) {
+        QVERIFY(p->waitForFinished(120000));
+        QCOMPARE(p->exitCode(), 0);
+        const QList<QByteArray> report = p->readAllStandardOutput().trimmed().split(' ');
+        QCOMPARE(report.value(0), QByteArray("0")); // failed saves
+    }
+    for (int w = 0; w < writers; ++w) {
+        for (int i = 0; i < count; ++i)
+            QCOMPARE(Store::get("Settings", QStringLiteral("W%1K%2").arg(w).arg(i), "lost"),
+                     QStringLiteral("v%1").arg(i));
+    }
+}
+
+// Keys saved together reach the file together and read back exactly; the
+// file is replaced once.
+void TestStore::groupSaveIsAllOrNothing() {
+    QVERIFY(Store::save("Modules", "Name5", "stays"));
+    const Store::KeyTexts values = {
+        {"Name0", "A, b"}, {"Exe0", "/p/a"}, {"Name1", ""}, {"Exe1", "@x"}};
+    QVERIFY(Store::save("Modules", values));
+    for (const auto& [key, text] : values)
+        QCOMPARE(getInOtherProcess("Modules", key, "absent"), text);
+    QCOMPARE(Store::get("Modules", "Name5", "absent"), QStringLiteral("stays"));
+    QVERIFY(!Store::save("Modules", Store::KeyTexts{{"Name0", "B"}, {"", "x"}}));
+    QCOMPARE(Store::get("Modules", "Name0", "absent"), QStringLiteral("A, b"));
 }
 
 QTEST_GUILESS_MAIN(TestStore)

@@ -10,8 +10,8 @@
 
 #include <QListWidget>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 
 static TestEnv testEnv;

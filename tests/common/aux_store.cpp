@@ -14,7 +14,7 @@
 //                                             and prints "<failed saves> <ms>"
 //   aux_store spawn <program> [arguments]     starts the program as a helper
 //                                             that ends with this one, prints
-//                                             its id and waits to be killed
+//                                             its id and ends at a line on stdin
 #include "seams.h"
 #include "store.h"
 
@@ -86,7 +86,9 @@ int main(int argc, char** argv) {
         if (!Seams::processes().startChild(args.value(2), args.mid(3), &pid))
             return 1;
         std::cout << pid << std::endl;
-        return app.exec();
+        std::string line;
+        std::getline(std::cin, line); // ends normally when told to
+        return 0;
     }
     std::fprintf(stderr, "usage: aux_store get|set|hammer|serve|holdlock|contend|spawn ...\n");
     return 2;

@@ -397,9 +397,14 @@ QByteArray escapeValue(QString text) {
 }
 
 // Whether a value's bytes, written back as "key=<raw>" and a line break, read
-// as they did: not when they end inside quotes or in a lone backslash (only at
-// the very end of a file), which would swallow the next line.
+// as they did: not when they end inside quotes, in a lone backslash (only at
+// the very end of a file) or in an escaped line break, which would swallow
+// the next line.
 bool closesItsLine(const QByteArray& raw) {
+    // An escaped line break at the end (its line ended at a second one) would
+    // take our "\n" with it as one escaped "\r\n".
+    if (raw.endsWith('\r') || raw.endsWith('\n'))
+        return false;
     bool inQuotes = false;
     const qsizetype n = raw.size();
     for (qsizetype i = 0; i < n; ++i) {

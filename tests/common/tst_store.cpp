@@ -225,6 +225,11 @@ void TestStore::malformedFile_data() {
         << QByteArray("[Settings]\nDock=0\n[Skin]\nType=px\n[Settings]\nDock=1\n") << "1";
     QTest::newRow("keys outside sections") << QByteArray("Dock=1\n[Settings]\n") << "d";
     QTest::newRow("empty file") << QByteArray() << "d";
+    // Found by fuzzing: written back as it stood, the escaped line break took
+    // the writer's line end with it and swallowed the next key.
+    QTest::newRow("escaped line break at the end") << QByteArray("[Settings]\nDock=1\\\r\r") << "1";
+    QTest::newRow("open quote at the end") << QByteArray("[Settings]\nDock=\"1") << "1";
+    QTest::newRow("backslash at the end") << QByteArray("[Settings]\nDock=1\\") << "1";
 }
 
 void TestStore::malformedFile() {

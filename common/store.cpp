@@ -16,10 +16,12 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStringDecoder>
+#include <QSysInfo>
 #include <QThread>
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -523,6 +525,7 @@ QByteArray IniDocument::bytes() const {
     // it); keys without '/' go into [General]. Sections and keys keep the
     // order of the file, new ones come last.
     struct Line {
+        qint64 place; // that of its section: the place of its first key
         qint64 position;
         QString section; // "G" for [General], else "S" and the section name
         QString key;
@@ -530,24 +533,24 @@ QByteArray IniDocument::bytes() const {
     };
     QList<Line> lines;
     lines.reserve(m_entries.size());
+    QHash<QString, qint64> place;
     for (auto it = m_entries.cbegin(); it != m_entries.cend(); ++it) {
         const QString& path = it.key();
         const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-        if (slash < 0)
-            lines.append({it->position, QStringLiteral("G"), path, &*it});
-        else
-            lines.append(
-                {it->position, QLatin1Char('S') + path.left(slash), path.mid(slash + 1), &*it});
-    }
-    std::sort(lines.begin(), lines.end(),
-              [](const Line& a, const Line& b) { return a.position < b.position; });
-    QHash<QString, qint64> place; // a section's place: that of its first key
-    for (const Line& line : lines) {
-        if (!place.contains(line.section))
+        Line line{0, it->position,
+                  slash < 0 ? QStringLiteral("G") : QLatin1Char('S') + path.left(slash),
+                  slash < 0 ? path : path.mid(slash + 1), &*it};
+        auto p = place.find(line.section);
+        if (p == place.end())
             place.insert(line.section, line.position);
+        else if (line.position < *p)
+            *p = line.position;
+        lines.append(std::move(line));
     }
-    std::stable_sort(lines.begin(), lines.end(), [&](const Line& a, const Line& b) {
-        return place.value(a.section) < place.value(b.section);
+    for (Line& line : lines)
+        line.place = place.value(line.section);
+    std::sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) {
+        return a.place != b.place ? a.place < b.place : a.position < b.position;
     });
 
     QByteArray out;
@@ -729,32 +732,92 @@ QByteArray progressMark(const QString& path, const QString& lockPath) {
     return mark;
 }
 
-// Waits for the lock as long as the writers ahead of us make progress. A lock
-// left by a killed program is taken over at once (QLockFile sees that its
-// holder is gone).
-bool acquire(QLockFile& lock, const QString& path, const QString& lockPath) {
-    QByteArray mark;
-    QElapsedTimer stalled;
-    int pause = 1;
-    for (;;) {
-        if (lock.tryLock(0))
-            return true;
-        if (lock.error() != QLockFile::LockFailedError)
-            return false;
-        const QByteArray now = progressMark(path, lockPath);
-        if (!stalled.isValid() || now != mark) {
-            mark = now;
-            stalled.start();
-            pause = 1;
-        } else if (stalled.elapsed() > kStallMs) {
-            return false;
-        }
-        // A save takes about a millisecond: look again soon, a little later
-        // each time while nothing moves, never in step with the other waiters.
-        QThread::usleep(ulong(pause * 1000 + QRandomGenerator::global()->bounded(1000)));
-        pause = std::min(pause * 2, 20);
+// The store's lock: the lock file QSettings and QLockFile use, in their form
+// (process id, program, host, machine and boot ids), so that each side sees
+// the other's. We make it ourselves without QLockFile's flush to disk (a lock
+// file needs none: it means nothing after a crash), and turn to QLockFile only
+// for a lock that looks left behind, as QLockFile takes one over safely.
+class StoreLock {
+public:
+    StoreLock() = default;
+    StoreLock(const StoreLock&) = delete;
+    StoreLock& operator=(const StoreLock&) = delete;
+    ~StoreLock() {
+#ifdef Q_OS_UNIX
+        if (!m_own.isEmpty())
+            ::unlink(m_own.constData());
+#endif
     }
-}
+
+    // Waits as long as the writers ahead of us make progress. A lock left by
+    // a killed program is taken over at once.
+    bool acquire(const QString& path, const QString& lockPath) {
+        QByteArray mark;
+        QElapsedTimer stalled;
+        int pause = 100; // microseconds
+        for (;;) {
+            const Try own = tryOwn(lockPath);
+            if (own == Try::Locked)
+                return true;
+            if (own == Try::Failed)
+                return false;
+            auto qt = std::make_unique<QLockFile>(lockPath);
+            if (qt->tryLock(0)) {
+                m_qt = std::move(qt);
+                return true;
+            }
+            if (qt->error() != QLockFile::LockFailedError)
+                return false;
+            const QByteArray now = progressMark(path, lockPath);
+            if (!stalled.isValid() || now != mark) {
+                mark = now;
+                stalled.start();
+                pause = 100;
+            } else if (stalled.elapsed() > kStallMs) {
+                return false;
+            }
+            // A save holds the lock for about a millisecond: while the others
+            // move on, look again soon, at a moment of our own; while nothing
+            // moves, a little later each time.
+            QThread::usleep(ulong(pause + QRandomGenerator::global()->bounded(400)));
+            pause = std::min(pause * 2, 20000);
+        }
+    }
+
+private:
+    enum class Try { Locked, Busy, Failed };
+
+    Try tryOwn(const QString& lockPath) {
+#ifdef Q_OS_UNIX
+        const QByteArray name = QFile::encodeName(lockPath);
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0)
+            return errno == EEXIST ? Try::Busy : Try::Failed;
+        static const QByteArray info = [] {
+            char host[256] = {};
+            ::gethostname(host, sizeof host - 1);
+            return QByteArray::number(QCoreApplication::applicationPid()) + '\n' +
+                   QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8() + '\n' +
+                   QByteArray(host) + '\n' + QSysInfo::machineUniqueId() + '\n' +
+                   QSysInfo::bootUniqueId() + '\n';
+        }();
+        const bool written = ::write(fd, info.constData(), size_t(info.size())) == info.size();
+        ::close(fd);
+        if (!written) {
+            ::unlink(name.constData());
+            return Try::Failed;
+        }
+        m_own = name;
+        return Try::Locked;
+#else
+        Q_UNUSED(lockPath);
+        return Try::Busy; // QLockFile does it all
+#endif
+    }
+
+    QByteArray m_own;                // our own lock file, while we hold it
+    std::unique_ptr<QLockFile> m_qt; // or QLockFile's, after a takeover
+};
 
 bool saveLocked(const QString& section, const KeyTexts& values) {
     State& st = state();
@@ -768,6 +831,27 @@ bool saveLocked(const QString& section, const KeyTexts& values) {
         paths.append(p);
     }
     const QString path = filePath();
+    // Saving what is already stored needs neither the lock nor a write: the
+    // clock saves its version and place at every start and close.
+    const auto unchanged = [&] {
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            if (st.document.value(paths[i]) != values[i].second)
+                return false;
+        }
+        return true;
+    };
+    {
+        QByteArray current;
+        if (readFile(path, current) == ReadResult::Ok) {
+            if (!st.cached || st.bytes != current) {
+                st.document = IniDocument(current);
+                st.bytes = current;
+                st.cached = true;
+            }
+            if (unchanged())
+                return true;
+        }
+    }
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder))
         return false;
@@ -775,8 +859,8 @@ bool saveLocked(const QString& section, const KeyTexts& values) {
     // The same lock QSettings takes, so that every writer of the file waits
     // for the others; under it the file on disk is the truth we merge into.
     const QString lockPath = path + QLatin1String(".lock");
-    QLockFile lock(lockPath);
-    if (!acquire(lock, path, lockPath))
+    StoreLock lock;
+    if (!lock.acquire(path, lockPath))
         return false;
     QByteArray current;
     switch (readFile(path, current)) {
@@ -795,12 +879,7 @@ bool saveLocked(const QString& section, const KeyTexts& values) {
         st.cached = true;
     }
 
-    // The clock rewrites its version and position at every start and close;
-    // values that are already stored need no disk write.
-    bool changed = false;
-    for (qsizetype i = 0; i < values.size(); ++i)
-        changed = changed || st.document.value(paths[i]) != values[i].second;
-    if (!changed)
+    if (unchanged())
         return true;
 
     IniDocument updated = st.document;

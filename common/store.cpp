@@ -882,10 +882,12 @@ bool saveLocked(const QString& section, const KeyTexts& values) {
     if (unchanged())
         return true;
 
-    IniDocument updated = st.document;
+    // Changed in place (no copy of a large store); forgotten again below
+    // when the file could not be replaced.
     for (qsizetype i = 0; i < values.size(); ++i)
-        updated.set(paths[i], values[i].second);
-    const QByteArray bytes = updated.bytes();
+        st.document.set(paths[i], values[i].second);
+    st.cached = false;
+    const QByteArray bytes = st.document.bytes();
 
     // Written beside the store, flushed to disk and renamed over it: a crash
     // at any moment leaves the old file or the new one.
@@ -899,7 +901,7 @@ bool saveLocked(const QString& section, const KeyTexts& values) {
     if (!out.commit())
         return false;
     st.bytes = bytes;
-    st.document = std::move(updated);
+    st.cached = true;
     return true;
 }
 

@@ -255,8 +255,10 @@ normal:
                 goto skipSpaces;
             break;
         default: {
+            // Runs end where QSettings ends them (also at a comma), so that a
+            // broken UTF-8 sequence decodes exactly as it does there.
             qsizetype j = i + 1;
-            while (j < size && str[j] != '\\' && str[j] != '"')
+            while (j < size && str[j] != '\\' && str[j] != '"' && str[j] != ',')
                 ++j;
             result += fromUtf8(QByteArrayView(str).sliced(i, j - i));
             i = j;

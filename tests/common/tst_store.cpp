@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QLockFile>
 #include <QProcess>
+#include <QSettings>
 
 #include <fcntl.h>
 #include <memory>
@@ -61,6 +62,8 @@ private slots:
     void roundTrip();
     void handEditedValue_data();
     void handEditedValue();
+    void readsAsQSettingsDoes_data();
+    void readsAsQSettingsDoes();
     void keysAreCaseSensitive();
     void unchangedValueIsNotRewritten();
     void malformedFile_data();
@@ -177,6 +180,58 @@ void TestStore::handEditedValue() {
     QCOMPARE(getInOtherProcess("Settings", "DateFormat", "default"), expected);
     QCOMPARE(Store::get("Settings", "TimeFormat", "default"), QStringLiteral("hh:mm"));
     QCOMPARE(Store::get("Settings", "Dock", "default"), QStringLiteral("1"));
+}
+
+// Files QSettings wrote or a person typed read as QSettings reads them,
+// before and after a save of another key.
+void TestStore::readsAsQSettingsDoes_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("keys");
+
+    // Program is part of Message: a backslash at a line's end goes on.
+    QTest::newRow("escapes") << QByteArray("[Alarm]\nMessage=\\x41\\101\\t\\\"x\\q \\\n"
+                                           "Program=\"a;b=c\" d \nType=\"a\" ;x\n")
+                             << QStringList{"Alarm/Message", "Alarm/Program", "Alarm/Type"};
+    // A section inside quotes is part of the value.
+    QTest::newRow("quotes over lines")
+        << QByteArray("[Alarm]\nMessage=\"one\n[Skin]\ntwo\"\nTime=07:00:00\n")
+        << QStringList{"Alarm/Message", "Alarm/Time", "Skin/two"};
+    QTest::newRow("escaped names and General")
+        << QByteArray("[General]\nloose=1\n[%General]\nx=2\n[Sk%69n]\nD%U0069r=3\n")
+        << QStringList{"loose", "General/x", "Skin/Dir"};
+    QTest::newRow("at forms") << QByteArray("[Skin]\nDir=@@x\nName=@String(a\\0b)\nType=@Foo\n")
+                              << QStringList{"Skin/Dir", "Skin/Name", "Skin/Type"};
+    // Found by fuzzing: broken UTF-8 before a quoted comma.
+    QTest::newRow("broken UTF-8 before a comma")
+        << QByteArray("[Settings]\nDock=\"\xd3\xd3,,\"\n") << QStringList{"Settings/Dock"};
+}
+
+void TestStore::readsAsQSettingsDoes() {
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, keys);
+    static int serial = 0;
+    const QString copy = testEnv.root() + QStringLiteral("/qsettings-%1.ini").arg(serial++);
+    {
+        QFile f(copy);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(file);
+    }
+    writeStoreFile(file);
+    for (int round = 0; round < 2; ++round) {
+        const QSettings reference(round == 0 ? copy : testEnv.storeFile(), QSettings::IniFormat);
+        for (const QString& path : keys) {
+            const qsizetype slash = path.lastIndexOf('/');
+            const QString section = slash < 0 ? QString() : path.left(slash);
+            const QString key = path.mid(slash + 1);
+            if (!reference.contains(path)) {
+                QCOMPARE(Store::get(section, key, "absent"), QStringLiteral("absent"));
+                continue;
+            }
+            QCOMPARE(reference.value(path).metaType().id(), int(QMetaType::QString));
+            QCOMPARE(Store::get(section, key, "absent"), reference.value(path).toString());
+        }
+        QVERIFY(Store::save("Other", "Key", "saved"));
+    }
 }
 
 void TestStore::keysAreCaseSensitive() {

@@ -21,14 +21,14 @@ void fillTypical() {
                                       {"TimeFormat", "hh:mm:ss"}, {"DateFormat", "mmm d, yyyy"},
                                       {"QuickShow", "1"},         {"ShowTime", "3"},
                                       {"Version", "1.1.0"}};
-    Store::save("Settings", settings);
-    Store::save("Skin", Store::KeyTexts{{"Dir", "/usr/share/dialmere/skins/"},
-                                        {"Name", "Steel Blue.ini"},
-                                        {"Type", "dm"}});
-    Store::save("Alarm", Store::KeyTexts{{"Time", "07:30:00"},
-                                         {"Message", "Wake up, it is 7:30!"},
-                                         {"Program", "calc.exe"},
-                                         {"Type", "0"}});
+    Store::saveAll("Settings", settings);
+    Store::saveAll("Skin", Store::KeyTexts{{"Dir", "/usr/share/dialmere/skins/"},
+                                           {"Name", "Steel Blue.ini"},
+                                           {"Type", "dm"}});
+    Store::saveAll("Alarm", Store::KeyTexts{{"Time", "07:30:00"},
+                                            {"Message", "Wake up, it is 7:30!"},
+                                            {"Program", "calc.exe"},
+                                            {"Type", "0"}});
     Store::KeyTexts modules;
     for (int i = 0; i < 5; ++i) {
         modules.append({QStringLiteral("Name%1").arg(i), QStringLiteral("tool%1").arg(i)});
@@ -37,7 +37,7 @@ void fillTypical() {
     }
     modules.append({QStringLiteral("Name5"), QString()});
     modules.append({QStringLiteral("Exe5"), QString()});
-    Store::save("Modules", modules);
+    Store::saveAll("Modules", modules);
 }
 
 void SaveChanged(benchmark::State& state) {
@@ -85,7 +85,7 @@ void SaveModuleList40(benchmark::State& state) {
     }
     int n = 0;
     for (auto _ : state) {
-        if (!Store::save("Modules", lists[n++ & 1]))
+        if (!Store::saveAll("Modules", lists[n++ & 1]))
             state.SkipWithError("save failed");
     }
 }
@@ -98,7 +98,7 @@ void SaveIntoLargeStore(benchmark::State& state) {
     Store::KeyTexts many;
     for (int i = 0; i < state.range(0); ++i)
         many.append({QStringLiteral("Key%1").arg(i), QStringLiteral("v%1").arg(i)});
-    Store::save("Bench", many);
+    Store::saveAll("Bench", many);
     int n = 0;
     for (auto _ : state) {
         state.PauseTiming();

@@ -39,7 +39,7 @@ bool ModuleList::store() const {
     }
     values.append({Keys::Modules::nameKey(n), QString()});
     values.append({Keys::Modules::exeKey(n), QString()});
-    return Store::save(section, values);
+    return Store::saveAll(section, values);
 }
 
 int ModuleList::add(const QString& path) {

@@ -980,10 +980,10 @@ QString get(const QString& section, const QString& key, const QString& def) {
 }
 
 bool save(const QString& section, const QString& key, const QString& text) {
-    return save(section, KeyTexts{{key, text}});
+    return saveAll(section, KeyTexts{{key, text}});
 }
 
-bool save(const QString& section, const KeyTexts& values) {
+bool saveAll(const QString& section, const KeyTexts& values) {
     const QMutexLocker locker(&mutex());
     removeLeftoversLocked();
     return saveLocked(section, values);

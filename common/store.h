@@ -51,7 +51,7 @@ bool save(const QString& section, const QString& key, const QString& text);
 // a reader, and a program started after this one was killed, sees either all
 // of them or none. The same failures as save().
 using KeyTexts = QList<std::pair<QString, QString>>;
-bool save(const QString& section, const KeyTexts& values);
+bool saveAll(const QString& section, const KeyTexts& values);
 
 // Convenience readers: get() followed by the conversion of conversions.h, with
 // the default text put through the same conversion (a stored text the

@@ -712,11 +712,11 @@ void TestStore::groupSaveIsAllOrNothing() {
     QVERIFY(Store::save("Modules", "Name5", "stays"));
     const Store::KeyTexts values = {
         {"Name0", "A, b"}, {"Exe0", "/p/a"}, {"Name1", ""}, {"Exe1", "@x"}};
-    QVERIFY(Store::save("Modules", values));
+    QVERIFY(Store::saveAll("Modules", values));
     for (const auto& [key, text] : values)
         QCOMPARE(getInOtherProcess("Modules", key, "absent"), text);
     QCOMPARE(Store::get("Modules", "Name5", "absent"), QStringLiteral("stays"));
-    QVERIFY(!Store::save("Modules", Store::KeyTexts{{"Name0", "B"}, {"", "x"}}));
+    QVERIFY(!Store::saveAll("Modules", Store::KeyTexts{{"Name0", "B"}, {"", "x"}}));
     QCOMPARE(Store::get("Modules", "Name0", "absent"), QStringLiteral("A, b"));
 }
 

@@ -9,6 +9,10 @@
 //                                             "ok" or "fail" per line
 //   aux_store holdlock                        takes the store's lock, says
 //                                             "locked" and waits to be killed
+//   aux_store busy <seconds>                  takes the store's lock, says
+//                                             "locked", keeps saving [Busy]
+//                                             Tick=1, 2, ... under it every
+//                                             200 ms for that long, then ends
 //   aux_store contend <section> <prefix> <count>
 //                                             saves <prefix>0..<prefix><count-1>
 //                                             and prints "<failed saves> <ms>"
@@ -19,8 +23,11 @@
 #include "store.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLockFile>
+#include <QSaveFile>
 #include <QTextStream>
 #include <QThread>
 
@@ -68,6 +75,26 @@ int main(int argc, char** argv) {
         std::cout << "locked" << std::endl;
         for (;;)
             QThread::sleep(60);
+    }
+    if (mode == QLatin1String("busy") && args.size() == 3) {
+        // A slow writer that makes progress: what it saves changes the file.
+        QDir().mkpath(QFileInfo(Store::filePath()).absolutePath());
+        QLockFile lock(Store::filePath() + QLatin1String(".lock"));
+        if (!lock.tryLock(5000))
+            return 1;
+        std::cout << "locked" << std::endl;
+        QElapsedTimer timer;
+        timer.start();
+        for (int tick = 1; timer.elapsed() < args.value(2).toInt() * 1000; ++tick) {
+            QSaveFile f(Store::filePath());
+            if (!f.open(QIODevice::WriteOnly))
+                return 1;
+            f.write("[Busy]\nTick=" + QByteArray::number(tick) + "\n");
+            if (!f.commit())
+                return 1;
+            QThread::msleep(200);
+        }
+        return 0;
     }
     if (mode == QLatin1String("contend") && args.size() == 5) {
         const int count = args.value(4).toInt();

@@ -81,6 +81,7 @@ private slots:
     void sameSizeSavesOfOtherProcessAreSeen();
     void sameSizeChangeWithUnchangedStatIsSeen();
     void manyWritersAtOnceAllSucceed();
+    void waitsWhileTheWriterAheadProgresses();
     void groupSaveIsAllOrNothing();
 };
 
@@ -704,6 +705,24 @@ void TestStore::manyWritersAtOnceAllSucceed() {
             QCOMPARE(Store::get("Settings", QStringLiteral("W%1K%2").arg(w).arg(i), "lost"),
                      QStringLiteral("v%1").arg(i));
     }
+}
+
+// A save waits as long as the writer holding the lock makes progress, here
+// longer than it would wait for a writer that makes none.
+void TestStore::waitsWhileTheWriterAheadProgresses() {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(auxPath(), {"busy", "5"});
+    QVERIFY(p.waitForReadyRead(10000));
+    QCOMPARE(p.readLine().trimmed(), QByteArray("locked"));
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY(Store::save("Settings", "Dock", "1"));
+    QVERIFY2(timer.elapsed() > 4000, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY(p.waitForFinished(10000));
+    QCOMPARE(p.exitCode(), 0);
+    QCOMPARE(getInOtherProcess("Settings", "Dock", "absent"), QStringLiteral("1"));
+    QVERIFY(getInOtherProcess("Busy", "Tick", "absent").toInt() >= 20);
 }
 
 // Keys saved together reach the file together and read back exactly; the

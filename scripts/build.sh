@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
-# Configures and builds into build/ (or the folder given as BUILD_DIR).
+# The developer build: configures and builds into build/ (or BUILD_DIR), with
+# warnings as errors. CMAKE_ARGS adds configure options; BUILD_TARGETS names
+# the targets to build (default: all that is configured).
 set -eu
 cd "$(dirname "$0")/.."
 build=${BUILD_DIR:-build}
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} ${CMAKE_ARGS:-} >/dev/null
-cmake --build "$build" -j"$(nproc)"
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} -DDIALMERE_WERROR=ON \
+    ${CMAKE_ARGS:-} >/dev/null
+# shellcheck disable=SC2086 # BUILD_TARGETS is a list of names
+cmake --build "$build" -j"$(nproc)" ${BUILD_TARGETS:+--target $BUILD_TARGETS}

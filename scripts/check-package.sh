@@ -12,8 +12,9 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 echo "check: lintian"
-# Warnings are shown but do not fail; the README lists the ones we keep.
-lintian --fail-on error --display-info "$deb"
+# Errors and warnings fail; the package has none. A warning we decide to keep
+# goes into --suppress-tags here, with the reason beside it.
+lintian --fail-on error,warning --display-info "$deb"
 
 echo "check: control fields"
 dpkg-deb -f "$deb" Package Version Architecture Depends Recommends

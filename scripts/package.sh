@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Builds the Debian package: a Release build of the five programs with
-# Debian's hardening flags in build-pkg/ (or PKG_BUILD_DIR), then cpack -G DEB,
+# Debian's hardening flags (all of them) in build-pkg/ (or PKG_BUILD_DIR), then cpack -G DEB,
 # which strips the programs and takes Depends from dpkg-shlibdeps. Prints the
 # package's path last. CMAKE_ARGS adds configure options.
 set -eu
 cd "$(dirname "$0")/.."
 scripts/deps.sh package
 build=${PKG_BUILD_DIR:-build-pkg}
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 cxxflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
 ldflags=$(dpkg-buildflags --get LDFLAGS)
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \

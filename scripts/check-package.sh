@@ -50,6 +50,9 @@ tests/system/xsession.sh bash -c '
     clock=$!
     stop() { kill "$clock" ${browser:+"$browser"} 2>/dev/null || true; }
     trap stop EXIT
+    expect() { # what, got, wanted
+        [ "$2" = "$3" ] || { echo "check: $1 is \"$2\", not \"$3\""; exit 1; }
+    }
     window=$(timeout 60 xdotool search --sync --onlyvisible --name "^Load Skin\$" | head -n1) || {
         echo "check: no skin browser within 60 s"
         cat "$HOME/clock.log"
@@ -61,9 +64,29 @@ tests/system/xsession.sh bash -c '
     cwd=$(readlink -f "/proc/$browser/cwd")
     samples=$(readlink -f "$skins/samples")
     echo "check: skin browser $exe in $cwd; samples -> $samples"
-    [ "$exe" = "$root/usr/lib/dialmere/modules/DMSkinLoad" ]
-    [ "$cwd" = "$(readlink -f "$skins")" ]
-    [ "$samples" = "$root/usr/share/dialmere/skins" ]
-    ls "$skins/samples/" | grep -q .
+    expect "the skin browser" "$exe" "$root/usr/lib/dialmere/modules/DMSkinLoad"
+    expect "its folder" "$cwd" "$(readlink -f "$skins")"
+    expect "the samples link" "$samples" "$root/usr/share/dialmere/skins"
+    stop
+    browser=""
+
+    # With a sample skin stored, the clock shows at once; the desktop entry
+    # must name its window class, so docks group it with the launcher.
+    skin=$(grep -lis "^\[background\]" "$skins"/samples/*/*.ini | head -n1) || true
+    [ -n "$skin" ] || { echo "check: no sample skin of the own format"; exit 1; }
+    mkdir -p "$XDG_CONFIG_HOME/Dialmere"
+    printf "[Skin]\nDir=%s/\nName=%s\nType=dm\n" "$(dirname "$skin")" "$(basename "$skin")" \
+        >"$XDG_CONFIG_HOME/Dialmere/Dialmere.ini"
+    "$root/usr/bin/dialmere" >"$HOME/clock.log" 2>&1 &
+    clock=$!
+    window=$(timeout 60 xdotool search --sync --onlyvisible --name "^Dialmere\$" | head -n1) || {
+        echo "check: no clock with the sample skin $skin within 60 s"
+        cat "$HOME/clock.log"
+        exit 1
+    }
+    class=$(xprop -id "$window" WM_CLASS | sed -n "s/.*, \"\(.*\)\"$/\1/p")
+    wanted=$(sed -n "s/^StartupWMClass=//p" "$root"/usr/share/applications/*.desktop)
+    echo "check: clock window class $class; desktop entry StartupWMClass $wanted"
+    expect "the clock'"'"'s window class" "$class" "$wanted"
 ' check "$root"
 echo "check: the package passed"

@@ -5,7 +5,9 @@
 set -eu
 cd "$(dirname "$0")/.."
 scripts/deps.sh run
-BUILD_TARGETS=dialmere_programs scripts/build.sh
+# Warnings do not stop a first build with a newer compiler than ours; a build
+# folder that scripts/test.sh has set up keeps them as errors.
+WERROR= BUILD_TARGETS=dialmere_programs scripts/build.sh
 build=${BUILD_DIR:-build}
 cd "$build/bin/skins"
 exec ../Dialmere

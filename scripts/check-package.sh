@@ -25,6 +25,7 @@ dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' || {
 
 root=$work/root
 dpkg -x "$deb" "$root"
+# --no-net: CI has no network, so the screenshot addresses are not fetched.
 echo "check: appstreamcli validate --no-net"
 appstreamcli validate --no-net "$root"/usr/share/metainfo/*.metainfo.xml
 echo "check: desktop-file-validate"

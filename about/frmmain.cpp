@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QShowEvent>
 
 // The resource of a static library must be registered by name, from outside
 // any namespace.
@@ -121,6 +122,16 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWi
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     keepOffTaskbarAndPager(this);
+}
+
+void frmMain::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Opened from the clock's menu, the window must take the keyboard at once
+    // (Escape closes it); left to itself it may not get it until clicked.
+    if (!event->spontaneous()) {
+        activateWindow();
+        setFocus(Qt::ActiveWindowFocusReason);
+    }
 }
 
 void frmMain::paintEvent(QPaintEvent*) {

@@ -2,8 +2,56 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QMessageBox>
+#include <QSortFilterProxyModel>
 
 namespace {
+
+// Folders and the files the user may run. (A QDir::Executable filter would
+// not do: Qt's file model then hides every entry whose other permissions the
+// filter does not name, which is all of them.)
+class ExecutableProxy : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (!files)
+            return true;
+        const QFileInfo info = files->fileInfo(files->index(row, 0, parent));
+        return info.isDir() || (info.isFile() && info.isExecutable());
+    }
+};
+
+// Qt's dialog, which for programs takes only an existing file the user may
+// run: a folder typed or chosen is opened, anything else is refused with a
+// word, and the dialog stays.
+class OpenDialog : public QFileDialog {
+public:
+    OpenDialog(const QString& title, const QString& directory, const QString& filter,
+               bool executablesOnly)
+        : QFileDialog(nullptr, title, directory, filter), m_executablesOnly(executablesOnly) {}
+
+    void accept() override {
+        if (m_executablesOnly) {
+            const QStringList files = selectedFiles();
+            const QFileInfo info(files.value(0));
+            if (files.size() == 1 && !info.isDir() && !(info.isFile() && info.isExecutable())) {
+                QMessageBox::warning(
+                    this, windowTitle(),
+                    info.exists() ? QStringLiteral("%1\nis not a program.").arg(info.fileName())
+                                  : QStringLiteral("%1\nFile not found.").arg(info.fileName()));
+                return;
+            }
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    bool m_executablesOnly;
+};
 
 class QtFileDialogBackend : public FileDialogBackend {
 public:
@@ -14,13 +62,16 @@ public:
     QStringList getFilteredFileNames(const QString& title, const QString& directory,
                                      const QString& qtFilter, bool multiselect,
                                      bool executablesOnly) override {
-        QFileDialog dialog(nullptr, title, directory, qtFilter);
-        if (executablesOnly)
-            dialog.setFilter(QDir::AllDirs | QDir::Files | QDir::Executable | QDir::NoDot);
+        OpenDialog dialog(title, directory, qtFilter, executablesOnly);
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        // Nothing requires the file to exist: a typed name comes back as well.
-        dialog.setFileMode(multiselect ? QFileDialog::ExistingFiles : QFileDialog::AnyFile);
+        // Nothing requires a skin file to exist: a typed name comes back as
+        // well. A program must exist.
+        dialog.setFileMode(multiselect       ? QFileDialog::ExistingFiles
+                           : executablesOnly ? QFileDialog::ExistingFile
+                                             : QFileDialog::AnyFile);
+        if (executablesOnly)
+            dialog.setProxyModel(new ExecutableProxy(&dialog));
         if (dialog.exec() != QDialog::Accepted)
             return {};
         return dialog.selectedFiles();
@@ -68,6 +119,14 @@ QString FileCommonDialog::GetFileOpenName(bool Multiselect) {
     const QChar nul(0);
     if (files.isEmpty() || files.first().isEmpty())
         return QString(nul);
+    if (m_executablesOnly) {
+        // Whichever dialog answered: only programs that are there to run.
+        for (const QString& f : files) {
+            const QFileInfo info(f);
+            if (!info.isFile() || !info.isExecutable())
+                return QString(nul);
+        }
+    }
     QString chosen;
     if (files.size() == 1) {
         chosen = files.first();

@@ -33,8 +33,9 @@ public:
     void setFilter(const QString& CustomFilter);
     QString InitialDirectory() const { return m_initialDir; }
     void setInitialDirectory(const QString& InitDir) { m_initialDir = InitDir; }
-    // Programs have no common file-name pattern here: offer only the folder's
-    // executable files.
+    // Programs have no common file-name pattern here: offer folders and the
+    // files the user may run, and return only an existing such file (anything
+    // else comes back as the cancel form).
     void setExecutablesOnly(bool on) { m_executablesOnly = on; }
     QString WindowTitle() const { return m_title; }
     void setWindowTitle(const QString& Title) { m_title = Title; }

@@ -65,10 +65,8 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent) {
     setWindowFlags(Qt::FramelessWindowHint | Qt::Tool);
     initResources();
     setWindowIcon(QIcon(QStringLiteral(":/dialmere/dialmere.png")));
-    // Magenta, the skins' transparent colour, shows where no face is drawn.
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(255, 0, 255));
-    setPalette(pal);
+    // Where no face is drawn (a skin without a loadable picture) the window
+    // shows the palette's own window colour, never the skins' magenta key.
     setAutoFillBackground(true);
     resize(Skin::DefaultWidthTwips / 15, Skin::DefaultHeightTwips / 15);
 
@@ -79,6 +77,10 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent) {
     lblClock->installEventFilter(this);
     // Moves without a button pressed start the quick-show.
     setMouseTracking(true);
+    // The date tooltip is for a clock that sits on the desktop, which is
+    // hardly ever the active window: Qt otherwise shows tooltips of the
+    // active window only.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     imgShow = new ImageHolder(QStringLiteral("imgShow"), this);
     imgHide = new ImageHolder(QStringLiteral("imgHide"), this);
 
@@ -90,6 +92,8 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent) {
         tick();
         scheduleTick();
     });
+
+    new DialogPlacer(this);
 
     m_keySignals = new KeySignalReceiver(
         this, [this](int keyCode) { keyDown(keyCode); }, this);
@@ -128,14 +132,12 @@ void frmMain::loadSettings(bool moveWindow) {
     using namespace Keys;
     const QString S = QLatin1String(Section::Settings);
     if (moveWindow) {
-        const qint16 left = Store::getInteger(S, Settings::LeftStart, QStringLiteral("100"));
-        const qint16 top = Store::getInteger(S, Settings::TopStart, QStringLiteral("100"));
-        const QRect want(toPixels(left, twipsPerPixelX()), toPixels(top, twipsPerPixelY()), width(),
-                         height());
-        QList<QRect> screens;
-        for (const QScreen* s : QGuiApplication::screens())
-            screens << s->geometry();
-        move(placeOnScreens(want, screens));
+        const qint32 left = placeTwips(Store::get(S, Settings::LeftStart, QString()), 100);
+        const qint32 top = placeTwips(Store::get(S, Settings::TopStart, QString()), 100);
+        move(toPixels(left, twipsPerPixelX()), toPixels(top, twipsPerPixelY()));
+        // Whether the place is on a screen depends on the window's size,
+        // which the skin gives: decided when the window is first shown.
+        m_placeOnShow = true;
     }
     dateToolTip = Store::getFlag(S, Settings::DateToolTip, QStringLiteral("True"));
     timeFormat = Store::get(S, Settings::TimeFormat, QStringLiteral("hh:mm:ss"));
@@ -149,6 +151,15 @@ void frmMain::loadSettings(bool moveWindow) {
 }
 
 void frmMain::setOnTop() {
+    if (canKeepAboveByHand()) {
+        // Asked of the window manager directly: a change of Qt's flag would
+        // make Qt replace the native window at its next showing (F2,
+        // Restore), and the new one would show in the taskbar. A hidden
+        // window gets the state when it is shown next (showEvent).
+        if (isVisible())
+            keepAbove(this, OnTop);
+        return;
+    }
     Qt::WindowFlags flags = windowFlags();
     flags.setFlag(Qt::WindowStaysOnTopHint, OnTop);
     if (flags == windowFlags())
@@ -214,11 +225,17 @@ void frmMain::loadSkin(const QString& t) {
     if (skin()->isLoading())
         return;
     using namespace Keys;
-    Store::save(Section::Skin, Keys::Skin::Type, t);
     if (t == QLatin1String(Keys::Skin::TypeOwn)) {
+        // The browser stores the type of the skin it chooses. Until then a
+        // valid stored skin keeps its own type: "dm" would have the next load
+        // read an imported skin with the wrong keys if the user cancels.
+        if (!isValidSkin(Store::get(Section::Skin, Keys::Skin::Dir, QString()),
+                         Store::get(Section::Skin, Keys::Skin::Name, QString())))
+            Store::save(Section::Skin, Keys::Skin::Type, t);
         startSkinLoad(nullptr);
         return;
     }
+    Store::save(Section::Skin, Keys::Skin::Type, t);
     Store::save(Section::Skin, Keys::Skin::Dir, QString());
     Store::save(Section::Skin, Keys::Skin::Name, QString());
     skin()->InitSkin();
@@ -497,7 +514,21 @@ void frmMain::closeEvent(QCloseEvent* event) {
 }
 
 void frmMain::showEvent(QShowEvent* event) {
-    if (!event->spontaneous())
-        keepOffTaskbarAndPager(this);
+    if (!event->spontaneous()) {
+        if (m_placeOnShow) {
+            m_placeOnShow = false;
+            keepOnScreens();
+        }
+        keepOffTaskbarAndPager(this, OnTop);
+    }
     QWidget::showEvent(event);
+}
+
+void frmMain::keepOnScreens() {
+    QList<QRect> screens;
+    for (const QScreen* s : QGuiApplication::screens())
+        screens << s->geometry();
+    const QPoint to = placeOnScreens(geometry(), screens);
+    if (to != pos())
+        move(to);
 }

@@ -44,7 +44,8 @@ public:
     bool start();
 
     // Reads the Settings section into the window; moves the window to its
-    // stored place when `moveWindow` (start-up only).
+    // stored place when `moveWindow` (start-up only). A place off every
+    // screen is mended when the window is first shown, in its skin's size.
     void loadSettings(bool moveWindow);
     // Applies OnTop to the window without moving, resizing or hiding it.
     void setOnTop();
@@ -142,6 +143,8 @@ private:
     // Starts DMSkinLoad; says so when it cannot be started. Its process id
     // goes to `pid` when asked for.
     bool startSkinLoad(qint64* pid);
+    // Moves the window onto the nearest screen when it is off all of them.
+    void keepOnScreens();
 
     friend class Skin;
 
@@ -154,4 +157,5 @@ private:
     QPixmap m_facePixmap;
     bool m_captionAutoSize = true;
     bool m_quitting = false;
+    bool m_placeOnShow = false; // the stored place awaits the skin's size
 };

@@ -1,5 +1,14 @@
 #include "placement.h"
 
+#include "conversions.h"
+#include "windowhints.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
 #include <QtGlobal>
 #include <limits>
 
@@ -36,8 +45,108 @@ QPoint placeOnScreens(const QRect& window, const QList<QRect>& screens) {
             nearest = &s;
         }
     }
-    const QRect& s = *nearest;
-    const int x = qMax(s.left(), qMin(window.left(), s.right() + 1 - window.width()));
-    const int y = qMax(s.top(), qMin(window.top(), s.bottom() + 1 - window.height()));
+    return keepWithin(window, *nearest);
+}
+
+QPoint keepWithin(const QRect& frame, const QRect& area) {
+    const int x = qMax(area.left(), qMin(frame.left(), area.right() + 1 - frame.width()));
+    const int y = qMax(area.top(), qMin(frame.top(), area.bottom() + 1 - frame.height()));
     return {x, y};
+}
+
+QPoint dialogPlace(const QSize& size, const QMargins& margins, const std::optional<QRect>& clock,
+                   const QRect& area) {
+    QRect frame(QPoint(), size.grownBy(margins));
+    frame.moveCenter(clock && area.contains(clock->center()) ? clock->center() : area.center());
+    const QRect room = area.adjusted(0, 0, -margins.left(), -margins.top());
+    frame.moveTopLeft(keepWithin(frame, room));
+    return frame.topLeft() + QPoint(margins.left(), margins.top());
+}
+
+namespace {
+// The frame the window manager gave `window`, once it is known.
+std::optional<QMargins> knownFrame(const QWidget* window) {
+    const QRect frame = window->frameGeometry(), client = window->geometry();
+    if (frame == client)
+        return std::nullopt;
+    return QMargins(client.left() - frame.left(), client.top() - frame.top(),
+                    frame.right() - client.right(), frame.bottom() - client.bottom());
+}
+} // namespace
+
+DialogPlacer::DialogPlacer(QWidget* clock) : QObject(clock), m_clock(clock) {
+    qApp->installEventFilter(this);
+}
+
+bool DialogPlacer::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::Show:
+        // The native window's show comes after the widget's own show event,
+        // where a dialog takes its size and Qt's idea of its place, and just
+        // before the window is mapped.
+        if (auto* window = qobject_cast<QWindow*>(watched)) {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (w->windowHandle() == window) {
+                    place(w);
+                    break;
+                }
+            }
+        }
+        break;
+    case QEvent::WindowActivate:
+        // Active, so mapped and framed: the frame is known now.
+        if (auto* w = qobject_cast<QWidget*>(watched); w && w->isWindow() && w != m_clock) {
+            if (const auto frame = knownFrame(w))
+                m_frame = *frame;
+        }
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void DialogPlacer::place(QWidget* window) {
+    if (window == m_clock)
+        return;
+    switch (window->windowType()) {
+    case Qt::Window:
+    case Qt::Dialog:
+    case Qt::Sheet:
+    case Qt::Tool:
+        break;
+    default: // menus and tooltips are kept on screen by Qt
+        return;
+    }
+    const bool shown = m_clock->isVisible();
+    QPoint clockPlace = m_clock->pos();
+    if (shown) {
+        if (const auto place = windowSystemPlace(m_clock))
+            clockPlace = *place;
+    }
+    const QRect clock(clockPlace, m_clock->size());
+    QScreen* screen = QGuiApplication::screenAt(clock.center());
+    if (!screen)
+        screen = m_clock->screen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    // A window shown before knows its own frame.
+    QMargins margins = knownFrame(window).value_or(m_frame);
+    if (window->windowFlags() & Qt::FramelessWindowHint)
+        margins = QMargins();
+    // Hidden (a skin load asking for a file), the clock is no landmark.
+    const QPoint to = dialogPlace(window->size(), margins,
+                                  shown ? std::optional<QRect>(clock) : std::nullopt, area);
+    if (to != window->geometry().topLeft())
+        window->setGeometry(QRect(to, window->size()));
+}
+
+qint32 placeTwips(const QString& text, qint32 fallback) {
+    const std::optional<double> v = Conv::parseDecimal(text);
+    if (!v)
+        return fallback;
+    const double r = Conv::roundHalfEven(*v);
+    return qint32(qBound(double(std::numeric_limits<qint32>::min()), r,
+                         double(std::numeric_limits<qint32>::max())));
 }

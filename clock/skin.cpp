@@ -7,8 +7,10 @@
 #include "inireader.h"
 #include "keys.h"
 #include "modskin.h"
+#include "picture.h"
 #include "region.h"
 #include "seams.h"
+#include "skinformat.h"
 #include "store.h"
 #include "twips.h"
 
@@ -25,28 +27,6 @@ namespace {
 
 const QString kAbsent = QLatin1String(kIniAbsent);
 const QString kTransparent = QStringLiteral("-1");
-
-struct KeyTable {
-    std::array<const char*, 3> sections;
-    std::array<const char*, 22> keys;
-};
-
-// Sections S1..S3 and key slots 1..22 of each format; "" where the format has
-// no such key.
-const KeyTable kOwnTable = {{"skin", "background", "clock"},
-                            {"name",      "author",    "email",      "www",       "about", "image",
-                             "hideimage", "width",     "height",     "offset",    "",      "width",
-                             "height",    "backcolor", "fontfamily", "fontcolor", "",      "",
-                             "",          "fontsize",  "fontbold",   "align"}};
-const KeyTable kPendrixTable = {
-    {"", "window settings", "clock settings"},
-    {"", "", "", "",     "", "SKIN",   "SKINUP", "WIDTH",  "HEIGHT",    "x", "y",
-     "", "", "", "FONT", "", "ColorR", "ColorG", "ColorB", "FONT SIZE", "",  ""}};
-const KeyTable kOlvoTable = {
-    {"Info", "", "Font"},
-    {"SkinName",  "author",   "email", "url", "description", "",          "", "", "", "Offset",
-     "TopOffset", "",         "",      "",    "font",        "fontcolor", "", "", "", "fontsize",
-     "bold",      "alignment"}};
 
 // Font sizes the caption takes, in points; others keep the earlier size.
 constexpr double kMinFontSize = 0.5;
@@ -75,9 +55,7 @@ void Skin::setSkinType(QString& t) {
     if (t.isEmpty())
         t = QLatin1String(Keys::Skin::TypeOwn);
     skinType = t;
-    const KeyTable& table = t == QLatin1String(Keys::Skin::TypePendrix) ? kPendrixTable
-                            : t == QLatin1String(Keys::Skin::TypeOlvo)  ? kOlvoTable
-                                                                        : kOwnTable;
+    const SkinFormat::KeyTable& table = SkinFormat::keyTable(t);
     for (int i = 0; i < 3; ++i)
         sectionNames[i] = QLatin1String(table.sections[i]);
     for (int i = 0; i < 22; ++i)
@@ -85,7 +63,7 @@ void Skin::setSkinType(QString& t) {
 }
 
 QString Skin::slot(const QString& path, int n) const {
-    const int section = n <= 5 ? 0 : n <= 9 ? 1 : 2;
+    const int section = SkinFormat::KeyTable::sectionOf(n);
     const QString& key = keyNames[n - 1];
     if (key.isEmpty() || sectionNames[section].isEmpty())
         return kAbsent;
@@ -99,6 +77,7 @@ bool Skin::InitSkin() {
     // The window keeps its place across loads; taken before it is hidden.
     m_place = m_form->screenPlace();
     m_form->hide();
+    m_unloaded.clear();
     QString dir, name;
     if (locateSkin(dir, name) == Located::Quit) {
         m_loading = false;
@@ -112,18 +91,17 @@ bool Skin::InitSkin() {
     Store::save(Keys::Section::Skin, Keys::Skin::Dir, dir);
     Store::save(Keys::Section::Skin, Keys::Skin::Name, name);
 
-    transColor = 0xFF00FF;
-    if (skinType == QLatin1String(Keys::Skin::TypeOlvo)) {
-        const QString t = readIniValue(path, QStringLiteral("skin"), QStringLiteral("transcolor"));
-        if (t != kAbsent)
-            transColor = parseTransColour(t);
-    }
+    transColor = SkinFormat::transColour(path, skinType);
     m_form->hideMode = false;
     setHide(false);
     m_loading = false;
     if (m_form->isQuitting())
         return false;
     m_form->show();
+    // Not modal: the clock goes on, with its earlier picture or a plain face.
+    if (!m_unloaded.isEmpty())
+        Seams::messages().tell(m_form, QMessageBox::Warning, QStringLiteral("Skin Picture"),
+                               m_unloaded.join(QLatin1Char('\n')));
     return true;
 }
 
@@ -175,6 +153,10 @@ Skin::Located Skin::waitForSkinLoad(QString& dir, QString& name) {
     });
     poll.start();
     loop.exec();
+    // The browser stores the type of the skin it chose ("px" and "ol" too):
+    // the key table must be that type's.
+    if (result == Located::Found)
+        setSkinType(skinType);
     return result;
 }
 
@@ -222,11 +204,16 @@ void Skin::loadSkinImages(const QString& dir, const QString& name) {
     const QString path = dir + name;
     const double tx = twipsPerPixelX();
     const double ty = twipsPerPixelY();
-    // A picture that cannot be read leaves the earlier one in place.
-    auto load = [](ImageHolder* holder, const QString& file) {
-        const QImage picture(file);
-        if (!picture.isNull())
-            holder->setPicture(picture);
+    // A picture that cannot be loaded leaves the earlier one in place; the
+    // user hears of it once the load is done.
+    auto load = [this](ImageHolder* holder, const QString& file) {
+        const PictureLoad loaded = loadPicture(file);
+        if (loaded.ok())
+            holder->setPicture(loaded.picture);
+        else
+            m_unloaded.append(
+                QStringLiteral("The picture %1 could not be loaded: %2.")
+                    .arg(QDir::toNativeSeparators(file), pictureErrorText(loaded.error)));
     };
     qint32 width = DefaultWidthTwips;
     qint32 height = DefaultHeightTwips;
@@ -244,7 +231,7 @@ void Skin::loadSkinImages(const QString& dir, const QString& name) {
         if (h != kAbsent)
             height = round32(leadingNumber(h) * ty);
     } else {
-        load(m_form->imgShow, picturePath(dir, QStringLiteral("main.bmp")));
+        load(m_form->imgShow, picturePath(dir, QLatin1String(SkinFormat::OlvoShownPicture)));
         // The window takes the size of the shown picture; without any picture
         // it keeps the default size rather than shrinking to nothing.
         const QImage& shown = m_form->imgShow->picture();
@@ -252,7 +239,7 @@ void Skin::loadSkinImages(const QString& dir, const QString& name) {
             width = round32(shown.width() * tx);
             height = round32(shown.height() * ty);
         }
-        load(m_form->imgHide, picturePath(dir, QStringLiteral("shade.bmp")));
+        load(m_form->imgHide, picturePath(dir, QLatin1String(SkinFormat::OlvoHiddenPicture)));
     }
     m_form->setGeometryTwips(int(std::lround(m_place.x() * tx)), int(std::lround(m_place.y() * ty)),
                              width, height);

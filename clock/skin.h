@@ -8,6 +8,7 @@
 
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 #include <array>
 
@@ -63,5 +64,6 @@ private:
     frmMain* m_form;
     FileCommonDialog* m_dialog = nullptr;
     bool m_loading = false;
-    QPoint m_place; // the window's place when the load began
+    QPoint m_place;         // the window's place when the load began
+    QStringList m_unloaded; // a line for each picture this load could not load
 };

@@ -130,23 +130,19 @@ QString decodeIniText(const QByteArray& data) {
 }
 
 QString readIniValueFromBytes(const QByteArray& data, const QString& section, const QString& key) {
-    const QStringView keyName = trimmedBlanks(key);
-    if (keyName.isEmpty())
-        return QString::fromLatin1(kIniAbsent);
-    const QString text = decodeIniText(data);
-    return valueOrAbsent(findValue(text, trimmedBlanks(section), keyName));
-}
-
-QString readIniValue(const QString& file, const QString& section, const QString& key) {
     if (trimmedBlanks(key).isEmpty())
         return QString::fromLatin1(kIniAbsent);
+    return readIniValueFromText(decodeIniText(data), section, key);
+}
+
+QByteArray readIniFileBytes(const QString& file) {
     // Only a regular file: a FIFO or a device would block or never end.
     const QFileInfo info(file);
     if (file.isEmpty() || !info.isFile())
-        return QString::fromLatin1(kIniAbsent);
+        return QByteArray();
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return QString::fromLatin1(kIniAbsent);
+        return QByteArray();
     // In pieces: reading at most the limit at once would allocate all of it
     // on every call, and a file's reported size may be 0 (as under /proc).
     QByteArray data;
@@ -158,5 +154,18 @@ QString readIniValue(const QString& file, const QString& section, const QString&
             break;
         data.append(chunk, static_cast<qsizetype>(n));
     }
-    return readIniValueFromBytes(data, section, key);
+    return data;
+}
+
+QString readIniValueFromText(QStringView text, const QString& section, const QString& key) {
+    const QStringView keyName = trimmedBlanks(key);
+    if (keyName.isEmpty())
+        return QString::fromLatin1(kIniAbsent);
+    return valueOrAbsent(findValue(text, trimmedBlanks(section), keyName));
+}
+
+QString readIniValue(const QString& file, const QString& section, const QString& key) {
+    if (trimmedBlanks(key).isEmpty())
+        return QString::fromLatin1(kIniAbsent);
+    return readIniValueFromBytes(readIniFileBytes(file), section, key);
 }

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 
 // Marker for an absent value. A value that is literally ERROR counts as absent too.
 inline constexpr const char* kIniAbsent = "ERROR";
@@ -34,5 +35,12 @@ QString readIniValue(const QString& file, const QString& section, const QString&
 // The same for the bytes of a file already in memory (the whole file).
 QString readIniValueFromBytes(const QByteArray& data, const QString& section, const QString& key);
 
+// The same for a file's text already decoded (several values from one read).
+QString readIniValueFromText(QStringView text, const QString& section, const QString& key);
+
 // The text of an INI file's bytes, decoded as described above.
 QString decodeIniText(const QByteArray& data);
+
+// The first kIniFileMaxBytes bytes of `file`; empty unless it is a regular
+// file (after following links) that can be read.
+QByteArray readIniFileBytes(const QString& file);

@@ -38,11 +38,13 @@ public:
                                     const QString& text,
                                     QMessageBox::StandardButtons buttons) override {
         QMessageBox box(icon, title, text, buttons, parent);
+        box.setTextFormat(Qt::PlainText);
         return static_cast<QMessageBox::StandardButton>(box.exec());
     }
     void tell(QWidget* parent, QMessageBox::Icon icon, const QString& title,
               const QString& text) override {
         auto* box = new QMessageBox(icon, title, text, QMessageBox::Ok, parent);
+        box->setTextFormat(Qt::PlainText);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->setModal(false);
         box->show();

@@ -36,6 +36,9 @@ public:
     virtual bool isRunning(qint64 pid);
 };
 
+// Texts are always shown as plain text: many come from skin files and file
+// names, and a message box that guessed rich text would load the pictures
+// and offer the links such a text names.
 class Messages {
 public:
     virtual ~Messages() = default;

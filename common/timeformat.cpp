@@ -1,6 +1,6 @@
 // The date and time format language: a tokenizer pass, then one output pass.
-// The token list is needed because "m" looks at its neighbours (minutes or
-// month) and an AM/PM token anywhere switches every hour to the 12-hour clock.
+// The token list is needed because "m" looks at the token before it (minutes
+// or month) and an AM/PM token anywhere switches every hour to the 12-hour clock.
 #include "timeformat.h"
 
 #include <QVarLengthArray>
@@ -212,31 +212,17 @@ bool isSpacer(Kind k) {
 bool isHour(Kind k) {
     return k == Kind::Hour1 || k == Kind::Hour2;
 }
-bool isSecond(Kind k) {
-    return k == Kind::Second1 || k == Kind::Second2;
-}
-
-// "m"/"mm" are minutes right after an hour token or right before a seconds
-// token, separators and literal text between; elsewhere they are the month.
+// "m"/"mm" are minutes right after an hour token, separators and literal
+// text between; anywhere else they are the month ("mm:ss" is month and
+// seconds, as the platform's formatter has it; "n"/"nn" are minutes anywhere).
 void resolveMinutes(Tokens& tokens) {
     Kind previous = Kind::Literal;
-    for (qsizetype t = 0; t < tokens.size(); ++t) {
-        Token& token = tokens[t];
+    for (Token& token : tokens) {
         if (isSpacer(token.kind))
             continue;
-        if (token.kind == Kind::MinuteOrMonth1 || token.kind == Kind::MinuteOrMonth2) {
-            bool minute = isHour(previous);
-            if (!minute) {
-                // Each look-ahead crosses only the spacers up to the next
-                // token, so the whole pass stays linear.
-                qsizetype next = t + 1;
-                while (next < tokens.size() && isSpacer(tokens[next].kind))
-                    ++next;
-                minute = next < tokens.size() && isSecond(tokens[next].kind);
-            }
-            if (minute)
-                token.kind = token.kind == Kind::MinuteOrMonth1 ? Kind::Minute1 : Kind::Minute2;
-        }
+        if ((token.kind == Kind::MinuteOrMonth1 || token.kind == Kind::MinuteOrMonth2) &&
+            isHour(previous))
+            token.kind = token.kind == Kind::MinuteOrMonth1 ? Kind::Minute1 : Kind::Minute2;
         previous = token.kind;
     }
 }

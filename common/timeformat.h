@@ -4,9 +4,9 @@
 // token first):
 //   h hh        hour, 0-23 / 00-23; 1-12 / 01-12 when the format holds an
 //               AM/PM token anywhere
-//   m mm        minutes when the nearest token before is an hour token or the
-//               nearest token after is a seconds token (literal text and
-//               separators between do not count), otherwise the month number
+//   m mm        minutes when the nearest token before is an hour token
+//               (literal text and separators between do not count),
+//               otherwise the month number
 //   n nn        minutes
 //   s ss        seconds
 //   mmm mmmm    the locale's abbreviated / full month name

@@ -6,11 +6,18 @@
 #include <QWindow>
 
 #ifdef DIALMERE_HAVE_XCB
+#include <QList>
 #include <cstdlib>
 #include <cstring>
 #include <xcb/xcb.h>
 
 namespace {
+
+xcb_connection_t* x11Connection() {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
 xcb_atom_t atom(xcb_connection_t* c, const char* name) {
     const xcb_intern_atom_cookie_t cookie =
         xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name);
@@ -19,34 +26,99 @@ xcb_atom_t atom(xcb_connection_t* c, const char* name) {
     std::free(reply);
     return a;
 }
+
 } // namespace
 #endif
 
-void keepOffTaskbarAndPager(QWidget* window) {
+void keepOffTaskbarAndPager(QWidget* window, bool above) {
 #ifdef DIALMERE_HAVE_XCB
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* c = x11Connection();
     if (!c || !window)
         return;
     const xcb_atom_t state = atom(c, "_NET_WM_STATE");
-    const xcb_atom_t skip[2] = {atom(c, "_NET_WM_STATE_SKIP_TASKBAR"),
-                                atom(c, "_NET_WM_STATE_SKIP_PAGER")};
-    if (state == XCB_ATOM_NONE || skip[0] == XCB_ATOM_NONE || skip[1] == XCB_ATOM_NONE)
+    const xcb_atom_t skipTaskbar = atom(c, "_NET_WM_STATE_SKIP_TASKBAR");
+    const xcb_atom_t skipPager = atom(c, "_NET_WM_STATE_SKIP_PAGER");
+    const xcb_atom_t aboveState = atom(c, "_NET_WM_STATE_ABOVE");
+    if (state == XCB_ATOM_NONE || skipTaskbar == XCB_ATOM_NONE || skipPager == XCB_ATOM_NONE ||
+        aboveState == XCB_ATOM_NONE)
         return;
+    const xcb_window_t id = xcb_window_t(window->winId());
+    // Whatever else is there stays; ABOVE follows `above`, so a state left
+    // on the unmapped window from an earlier showing cannot linger.
+    QList<xcb_atom_t> atoms;
+    const xcb_get_property_cookie_t cookie =
+        xcb_get_property(c, 0, id, state, XCB_ATOM_ATOM, 0, 1024);
+    if (xcb_get_property_reply_t* reply = xcb_get_property_reply(c, cookie, nullptr)) {
+        if (reply->format == 32 && reply->type == XCB_ATOM_ATOM) {
+            const auto* data = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+            const int n = xcb_get_property_value_length(reply) / 4;
+            for (int i = 0; i < n; ++i) {
+                if (data[i] != aboveState && !atoms.contains(data[i]))
+                    atoms.append(data[i]);
+            }
+        }
+        std::free(reply);
+    }
+    for (const xcb_atom_t a : {skipTaskbar, skipPager}) {
+        if (!atoms.contains(a))
+            atoms.append(a);
+    }
+    if (above)
+        atoms.append(aboveState);
     // Qt's own connection: ordered before Qt maps the window, and Qt merges
     // its own states into the property when it maps it.
-    xcb_change_property(c, XCB_PROP_MODE_APPEND, xcb_window_t(window->winId()), state,
-                        XCB_ATOM_ATOM, 32, 2, skip);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, state, XCB_ATOM_ATOM, 32,
+                        uint32_t(atoms.size()), atoms.constData());
     xcb_flush(c);
 #else
     Q_UNUSED(window);
+    Q_UNUSED(above);
+#endif
+}
+
+bool canKeepAboveByHand() {
+#ifdef DIALMERE_HAVE_XCB
+    return x11Connection() != nullptr;
+#else
+    return false;
+#endif
+}
+
+void keepAbove(QWidget* window, bool above) {
+#ifdef DIALMERE_HAVE_XCB
+    xcb_connection_t* c = x11Connection();
+    if (!c || !window || !window->windowHandle())
+        return;
+    const xcb_atom_t state = atom(c, "_NET_WM_STATE");
+    const xcb_atom_t aboveState = atom(c, "_NET_WM_STATE_ABOVE");
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    if (state == XCB_ATOM_NONE || aboveState == XCB_ATOM_NONE || !screen)
+        return;
+    // The request every EWMH window manager takes for a mapped window:
+    // remove (0) or add (1) the state; source 1, an ordinary application.
+    xcb_client_message_event_t event;
+    std::memset(&event, 0, sizeof event);
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = xcb_window_t(window->winId());
+    event.type = state;
+    event.data.data32[0] = above ? 1 : 0;
+    event.data.data32[1] = aboveState;
+    event.data.data32[2] = 0;
+    event.data.data32[3] = 1;
+    xcb_send_event(c, 0, screen->root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(c);
+#else
+    Q_UNUSED(window);
+    Q_UNUSED(above);
 #endif
 }
 
 std::optional<QPoint> windowSystemPlace(QWidget* window) {
 #ifdef DIALMERE_HAVE_XCB
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* c = x11Connection();
     if (!c || !window || !window->windowHandle())
         return std::nullopt;
     xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;

@@ -1,14 +1,24 @@
 // What Qt cannot say to an X11 window manager by itself: keep our windows out of
-// the taskbar and the pager. Does nothing on other platforms.
+// the taskbar and the pager, and keep a window above others without Qt
+// recreating it. Does nothing on other platforms.
 #pragma once
 
 class QWidget;
 
-// Sets _NET_WM_STATE_SKIP_TASKBAR and _NET_WM_STATE_SKIP_PAGER on the
-// top-level `window` that is about to be mapped (its show event). The window
-// manager drops the property whenever the window is hidden, so this is done
-// before every showing.
-void keepOffTaskbarAndPager(QWidget* window);
+// Sets _NET_WM_STATE_SKIP_TASKBAR and _NET_WM_STATE_SKIP_PAGER, and
+// _NET_WM_STATE_ABOVE exactly when `above`, on the top-level `window` that is
+// about to be mapped (its show event). The window manager drops the property
+// whenever the window is hidden, so this is done before every showing.
+void keepOffTaskbarAndPager(QWidget* window, bool above = false);
+
+// Whether keepAbove() works here: an X11 window manager that takes
+// _NET_WM_STATE requests.
+bool canKeepAboveByHand();
+// Puts the shown top-level `window` into or out of the window manager's above
+// layer with a _NET_WM_STATE request. Qt's own way, a change of
+// Qt::WindowStaysOnTopHint, makes Qt replace the native window at its next
+// showing, and the new one lacks the states set by hand.
+void keepAbove(QWidget* window, bool above);
 
 #include <optional>
 class QPoint;

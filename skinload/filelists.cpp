@@ -14,8 +14,13 @@ namespace {
 
 constexpr int PathRole = Qt::UserRole;
 constexpr int LevelRole = Qt::UserRole + 1;
+constexpr int IndentRole = Qt::UserRole + 2;
 // Pixels each level of the folder list is drawn further right.
 constexpr int IndentPixels = 8;
+// Levels drawn indented: the current folder's subfolders, the current folder
+// and its nearest ancestors; the ancestors above them stand at the left edge.
+// A deeper indent would leave the narrow list no room for the names.
+constexpr int IndentedLevels = 3;
 
 DriveListBox::Source& volumeSource() {
     static DriveListBox::Source source;
@@ -66,7 +71,7 @@ public:
 
 private:
     static int indent(const QModelIndex& index) {
-        return index.data(LevelRole).toInt() * IndentPixels;
+        return index.data(IndentRole).toInt() * IndentPixels;
     }
 };
 
@@ -292,6 +297,16 @@ void DirListBox::fill() {
 
     // The ancestors from "/" down to the current folder, each one level deeper.
     const QStringList parts = m_path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    const int deepest = int(parts.size()) + 1; // the subfolders' level
+    const auto addRow = [&](const QIcon& icon, const QString& text, const QString& path,
+                            int level) {
+        auto* item = new QListWidgetItem(icon, text, this);
+        item->setData(PathRole, path);
+        item->setData(LevelRole, level);
+        item->setData(IndentRole, qMax(0, level - qMax(0, deepest - IndentedLevels)));
+        // A name too long for the narrow list is cut short; the tooltip has it whole.
+        item->setToolTip(text);
+    };
     QString walked;
     for (int level = 0; level <= parts.size(); ++level) {
         QString text;
@@ -302,9 +317,7 @@ void DirListBox::fill() {
             text = parts.at(level - 1);
             walked = (walked == QLatin1String("/") ? walked : walked + QLatin1Char('/')) + text;
         }
-        auto* item = new QListWidgetItem(open, text, this);
-        item->setData(PathRole, walked);
-        item->setData(LevelRole, level);
+        addRow(open, text, walked, level);
     }
     const int currentRow = parts.size();
 
@@ -312,11 +325,8 @@ void DirListBox::fill() {
     const QStringList subfolders = QDir(m_path).entryList(
         QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase | QDir::LocaleAware);
     const QString prefix = m_path == QLatin1String("/") ? m_path : m_path + QLatin1Char('/');
-    for (const QString& name : subfolders) {
-        auto* item = new QListWidgetItem(closed, name, this);
-        item->setData(PathRole, prefix + name);
-        item->setData(LevelRole, currentRow + 1);
-    }
+    for (const QString& name : subfolders)
+        addRow(closed, name, prefix + name, deepest);
     setCurrentRow(currentRow);
     scrollToItem(item(currentRow), QAbstractItemView::PositionAtCenter);
 }
@@ -353,6 +363,11 @@ void FileListBox::setPattern(const QString& pattern) {
     if (pattern == m_pattern)
         return;
     m_pattern = pattern;
+    fill();
+}
+
+void FileListBox::setFileTest(FileTest test) {
+    m_fileTest = std::move(test);
     fill();
 }
 
@@ -399,7 +414,13 @@ void FileListBox::fill() {
         // files only (no broken links, pipes or devices). Patterns ignore case.
         const QStringList names = QDir(m_path).entryList(
             QStringList{m_pattern}, QDir::Files, QDir::Name | QDir::IgnoreCase | QDir::LocaleAware);
-        addItems(names);
+        const QString prefix = m_path == QLatin1String("/") ? m_path : m_path + QLatin1Char('/');
+        for (const QString& name : names) {
+            if (m_fileTest && !m_fileTest(prefix + name))
+                continue;
+            auto* item = new QListWidgetItem(name, this);
+            item->setToolTip(name); // a long name is cut short in the list
+        }
     }
     clearSelection();
     m_lastIndex = -1;

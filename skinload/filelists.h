@@ -5,7 +5,8 @@
 //   root path. Each drive remembers its current folder.
 // - DirListBox: the current folder's ancestors (from "/") and its subfolders;
 //   a row opens on double-click or Enter.
-// - FileListBox: the non-hidden files of a folder that match a pattern.
+// - FileListBox: the non-hidden files of a folder that match a pattern (and
+//   pass a test, when one is set).
 //
 // Each raises its change or click event both for the user and for the program,
 // as the window's handlers expect; a refill alone never raises one.
@@ -140,6 +141,11 @@ public:
     QString pattern() const;
     void setPattern(const QString& pattern);
 
+    // Which of the files that match the pattern are listed, given a file's
+    // full path; none set lists them all. Refills the list.
+    using FileTest = std::function<bool(const QString& file)>;
+    void setFileTest(FileTest test);
+
     int listCount() const;
     QString list(int row) const; // the file's name, without folder
     int listIndex() const;       // the selected row, -1 when none
@@ -162,6 +168,7 @@ private:
 
     QString m_path;
     QString m_pattern = QStringLiteral("*.*");
+    FileTest m_fileTest;
     int m_lastIndex = -1;
     bool m_filling = false;
 };

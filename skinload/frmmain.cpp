@@ -5,6 +5,7 @@
 #include "keys.h"
 #include "links.h"
 #include "modskin.h"
+#include "picture.h"
 #include "previewbox.h"
 #include "region.h"
 #include "seams.h"
@@ -14,16 +15,12 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGroupBox>
-#include <QImageReader>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QShortcut>
 
 namespace {
-
-// The outline of a skin picture leaves out its magenta pixels (0xFF00FF is the
-// same in the system's colour values and in Qt's).
-constexpr QRgb PreviewTransparent = 0xFF00FF;
 
 // The design captions of the information labels, shown until the first preview.
 const char* const DesignName = "Name";
@@ -45,13 +42,6 @@ QFont designFont(bool bold = false) {
     font.setPointSizeF(8.25);
     font.setBold(bold);
     return font;
-}
-
-QString skinSection() {
-    return QStringLiteral("skin");
-}
-QString pictureSection() {
-    return QStringLiteral("background");
 }
 
 } // namespace
@@ -88,6 +78,9 @@ void frmMain::buildControls() {
     filSkin->setObjectName(QStringLiteral("filSkin"));
     filSkin->setGeometry(twipsRect(2130, 15, 2085, 2175));
     filSkin->setPattern(QStringLiteral("*.ini"));
+    // Only skins, of any of the three formats: another INI file would give a
+    // preview of "ERROR" labels and, chosen, a clock without a face.
+    filSkin->setFileTest(SkinChoice::isSkinFile);
     connect(filSkin, &FileListBox::rowClicked, this, &frmMain::filSkin_Click);
 
     dirSkin = new DirListBox(this);
@@ -134,7 +127,7 @@ void frmMain::buildControls() {
     }
 
     // No default button: Enter presses the button that has the focus (which a
-    // plain window's buttons do only with autoDefault), Escape does nothing.
+    // plain window's buttons do only with autoDefault); Escape is Cancel.
     const auto makeButton = [this](const char* name, const char* caption, int left) {
         auto* button = new QPushButton(QLatin1String(caption), this);
         button->setObjectName(QLatin1String(name));
@@ -152,10 +145,14 @@ void frmMain::buildControls() {
 
     setTabOrder(filSkin, dirSkin);
     setTabOrder(dirSkin, drvSkin);
-    setTabOrder(drvSkin, cmdApply);
-    setTabOrder(cmdApply, cmdCancel);
-    setTabOrder(cmdCancel, cmdOK);
+    // The buttons in the order they stand, left to right.
+    setTabOrder(drvSkin, cmdOK);
+    setTabOrder(cmdOK, cmdCancel);
+    setTabOrder(cmdCancel, cmdApply);
     filSkin->setFocus();
+
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &frmMain::cmdCancel_Click);
 }
 
 // ---------------------------------------------------------------------------
@@ -283,41 +280,44 @@ void frmMain::setCaption(QLabel* label, const QString& text) {
 }
 
 void frmMain::showSkinPreview(const QString& folder, const QString& name) {
-    const QString file = SkinChoice::dirText(folder) + name;
-    setCaption(lblName, readIniValue(file, skinSection(), QStringLiteral("name")));
-    setCaption(lblAuthor, readIniValue(file, skinSection(), QStringLiteral("author")));
-    setCaption(lblEmail, readIniValue(file, skinSection(), QStringLiteral("email")));
-    setCaption(lblWeb, readIniValue(file, skinSection(), QStringLiteral("www")));
-    setCaption(lblAbout, readIniValue(file, skinSection(), QStringLiteral("about")));
+    // Read as the clock reads the file's format, so an imported skin shows its
+    // own texts and picture too.
+    const SkinChoice::Preview preview = SkinChoice::readPreview(SkinChoice::dirText(folder) + name);
+    setCaption(lblName, preview.texts[0]);
+    setCaption(lblAuthor, preview.texts[1]);
+    setCaption(lblEmail, preview.texts[2]);
+    setCaption(lblWeb, preview.texts[3]);
+    setCaption(lblAbout, preview.texts[4]);
 
-    const QString image = readIniValue(file, pictureSection(), QStringLiteral("image"));
-    if (image == QLatin1String(kIniAbsent))
+    if (preview.shown == QLatin1String(kIniAbsent))
         return; // the picture and its shape stay those of the earlier preview
-    loadPreviewPicture(folder, image);
+    loadPreviewPicture(folder, preview.shown, preview.transparent);
 }
 
-bool frmMain::loadPreviewPicture(const QString& folder, const QString& value) {
-    QImageReader reader(SkinChoice::picturePath(SkinChoice::dirText(folder), value));
-    QImage picture = reader.read();
-    if (picture.isNull())
-        return false; // missing or no picture: the earlier one stays
+bool frmMain::loadPreviewPicture(const QString& folder, const QString& value, qint32 transparent) {
+    // The clock's loader: the same files refused, the same hard edges drawn.
+    const PictureLoad loaded =
+        loadPicture(SkinChoice::picturePath(SkinChoice::dirText(folder), value));
+    if (!loaded.ok())
+        return false; // missing, refused or no picture: the earlier one stays
+    QImage picture = loaded.picture;
     // Drawn at the box's corner at its own size: what lies beyond the box is
     // never seen, so it is neither kept nor shaped.
     const QSize box = imgPreview->size();
     if (picture.width() > box.width() || picture.height() > box.height())
         picture = picture.copy(0, 0, qMin(picture.width(), box.width()),
                                qMin(picture.height(), box.height()));
-    imgPreview->setPicture(picture, bitmapToRegion(picture, PreviewTransparent));
+    imgPreview->setPicture(picture, bitmapToRegion(picture, colourValueToRgb(transparent)));
     return true;
 }
 
 void frmMain::imgPreview_DblClick() {
     m_hiddenPictureMode = !m_hiddenPictureMode;
-    const QString key = m_hiddenPictureMode ? QStringLiteral("hideimage") : QStringLiteral("image");
     const QString file = SkinChoice::dirText(filSkin->path()) + filSkin->fileName();
-    const QString value = readIniValue(file, pictureSection(), key);
+    const QString type = SkinChoice::typeOf(file);
+    const QString value = SkinFormat::pictureValue(file, type, m_hiddenPictureMode);
     if (value != QLatin1String(kIniAbsent))
-        loadPreviewPicture(filSkin->path(), value);
+        loadPreviewPicture(filSkin->path(), value, SkinFormat::transColour(file, type));
 }
 
 // ---------------------------------------------------------------------------

@@ -71,8 +71,9 @@ private:
     // is stored.
     void giveUp();
     // Loads a picture of the skin in `folder` into the preview and cuts the
-    // preview to its outline; a missing or broken picture changes nothing.
-    bool loadPreviewPicture(const QString& folder, const QString& value);
+    // preview to its outline without the `transparent` colour (a colour value);
+    // a missing or broken picture changes nothing.
+    bool loadPreviewPicture(const QString& folder, const QString& value, qint32 transparent);
     static void setLabelColour(QLabel* label, qint32 colour);
     void setCaption(QLabel* label, const QString& text);
 

@@ -1,5 +1,6 @@
 #include "skinchoice.h"
 
+#include "inireader.h"
 #include "keys.h"
 #include "keysignal.h"
 #include "store.h"
@@ -30,11 +31,40 @@ QString dirText(const QString& folder) {
     return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
 }
 
+bool isSkinFile(const QString& file) {
+    return !SkinFormat::recogniseType(file).isEmpty();
+}
+
+QString typeOf(const QString& file) {
+    const QString type = SkinFormat::recogniseType(file);
+    return type.isEmpty() ? QLatin1String(Keys::Skin::TypeOwn) : type;
+}
+
+Preview readPreview(const QString& file) {
+    Preview preview;
+    preview.type = typeOf(file);
+    if (preview.type == QLatin1String(Keys::Skin::TypePendrix)) {
+        // The clock's information box says the same for such a skin.
+        preview.texts[0] = QStringLiteral("No info available for this skin.");
+    } else {
+        const SkinFormat::KeyTable& table = SkinFormat::keyTable(preview.type);
+        for (int n = 1; n <= 5; ++n)
+            preview.texts[n - 1] = readIniValue(file, QLatin1String(table.sections[0]),
+                                                QLatin1String(table.keys[n - 1]));
+    }
+    preview.shown = SkinFormat::pictureValue(file, preview.type, false);
+    preview.hidden = SkinFormat::pictureValue(file, preview.type, true);
+    preview.transparent = SkinFormat::transColour(file, preview.type);
+    return preview;
+}
+
 bool storeChoice(const QString& folder, const QString& name, const Steps& steps) {
-    return steps.save(QLatin1String(Keys::Skin::Dir), dirText(folder)) &&
+    const QString folderText = dirText(folder);
+    // Told before the writes, which a waiting clock reads one at a time.
+    const QString type = typeOf(folderText + name);
+    return steps.save(QLatin1String(Keys::Skin::Dir), folderText) &&
            steps.save(QLatin1String(Keys::Skin::Name), name) &&
-           steps.save(QLatin1String(Keys::Skin::Type), QLatin1String(Keys::Skin::TypeOwn)) &&
-           steps.signal();
+           steps.save(QLatin1String(Keys::Skin::Type), type) && steps.signal();
 }
 
 bool storeCancelMarker(const Steps& steps) {

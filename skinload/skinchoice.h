@@ -1,12 +1,15 @@
-// What the skin browser stores and signals: the test for a valid stored skin,
-// the writes of OK and Apply with the F2 signal, and the cancel marker. Plain
+// What the skin browser offers, shows and stores: which files are skins and of
+// which format, what the preview shows of one, the test for a valid stored
+// skin, the writes of OK and Apply with the F2 signal, and the cancel marker. Plain
 // functions over two small steps (a store write, the key signal), so tests can
 // watch the order and make any step fail.
 #pragma once
 
 #include "skinfiles.h"
+#include "skinformat.h"
 
 #include <QString>
+#include <array>
 #include <functional>
 
 namespace SkinChoice {
@@ -32,9 +35,28 @@ bool isSkinSelected();
 // its end ("/skins" and "/skins/" give "/skins/", "/" stays "/").
 QString dirText(const QString& folder);
 
-// OK and Apply: writes Dir, Name and Type "dm" in that order, then sends F2.
-// The first step that fails ends it silently; what was written stays. True
-// when every step worked.
+// Whether the browser offers `file`: a skin of one of the three formats.
+bool isSkinFile(const QString& file);
+
+// The type code stored for the chosen skin `file`: that of its format, so an
+// imported skin is read as its own format; "dm" for a file of none (it may have
+// changed since it was listed).
+QString typeOf(const QString& file);
+
+// What the preview shows of a skin file, read as the clock reads its format:
+// the five texts for the information labels, the shown and hidden picture
+// values ("ERROR" when it names none) and the colour its outline leaves out.
+struct Preview {
+    QString type;
+    std::array<QString, 5> texts;
+    QString shown, hidden;
+    qint32 transparent = SkinFormat::Magenta;
+};
+Preview readPreview(const QString& file);
+
+// OK and Apply: writes Dir, Name and Type (the chosen file's, see typeOf) in
+// that order, then sends F2. The first step that fails ends it silently; what
+// was written stays. True when every step worked.
 bool storeChoice(const QString& folder, const QString& name, const Steps& steps);
 
 // Cancel without a valid skin: writes the cancel marker into Dir.

@@ -13,6 +13,7 @@
 #include "testenv.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
 #include <QSignalSpy>
@@ -55,6 +56,10 @@ private slots:
     void malformedValues();
     void placement_data();
     void placement();
+    void startUpPlaceInTheSkinsSize_data();
+    void startUpPlaceInTheSkinsSize();
+    void dialogPlace_data();
+    void dialogPlace();
     void f5ClearsTooltipAndRereads();
     void onTopKeepsPlaceAndVisibility();
     void quitPaths_data();
@@ -111,7 +116,8 @@ void TestClockWindow::emptyStoreDefaults() {
     QCOMPARE(frm->windowTitle(), QString("Dialmere"));
     QVERIFY(frm->windowFlags() & Qt::FramelessWindowHint);
     QVERIFY(frm->windowFlags() & Qt::Tool);
-    QCOMPARE(frm->palette().color(QPalette::Window), QColor(255, 0, 255));
+    // Where no face is drawn: a colour of the palette, never the skins' key.
+    QVERIFY(frm->palette().color(QPalette::Window) != QColor(255, 0, 255));
     QCOMPARE(frm->timTimer->objectName(), QString("timTimer"));
     QVERIFY(frm->findChild<QLabel*>("lblClock"));
     QVERIFY(!frm->windowIcon().isNull());
@@ -162,6 +168,78 @@ void TestClockWindow::placement() {
     if (QByteArray(QTest::currentDataTag()).startsWith("nearer"))
         screens << QRect(1280, 800, 800, 280);
     QCOMPARE(placeOnScreens(window, screens), expected);
+}
+
+// The stored place is judged with the size the skin gives the window, so a
+// clock moved onto the screen lies wholly on it.
+void TestClockWindow::startUpPlaceInTheSkinsSize_data() {
+    QTest::addColumn<QPoint>("stored"); // pixels from the screen's bottom-right corner
+    QTest::addColumn<QPoint>("expected");
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QPoint corner = screen.bottomRight() + QPoint(1, 1);
+    QTest::newRow("on the screen") << QPoint(200, 100) << QPoint(200, 100);
+    QTest::newRow("a corner seen only") << corner - QPoint(100, 10) << corner - QPoint(300, 40);
+    QTest::newRow("far beyond the right edge")
+        << QPoint(2500, 100) << QPoint(corner.x() - 300, 100);
+}
+
+void TestClockWindow::startUpPlaceInTheSkinsSize() {
+    QFETCH(QPoint, stored);
+    QFETCH(QPoint, expected);
+    SkinFixture fixture;
+    fixture.save("wide", "face.png", SkinFixture::picture({300, 40}, Qt::darkBlue));
+    SkinFixture::select(
+        fixture.write("wide", "w.ini", "[background]\nimage=face.png\nwidth=300\nheight=40\n"),
+        "w.ini", "dm");
+    saveSetting("LeftStart", QString::number(stored.x() * 15));
+    saveSetting("TopStart", QString::number(stored.y() * 15));
+    QVERIFY(frm->start());
+    QCOMPARE(frm->geometry(), QRect(expected, QSize(300, 40)));
+    QVERIFY(QGuiApplication::primaryScreen()->geometry().contains(frm->geometry()));
+}
+
+// A window the clock opens: centred on the clock where there is room, and
+// its frame wholly on the clock's screen whether the window manager reads the
+// place as the window's corner or as its frame's.
+void TestClockWindow::dialogPlace_data() {
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<QRect>("clock"); // empty: hidden
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QPoint>("centre"); // of the frame; (-1, -1): anywhere
+    const QRect screen(0, 0, 1280, 800);
+    const QSize modules(163, 182);
+    QTest::newRow("clock in the middle")
+        << screen << QRect(500, 300, 236, 72) << modules << QPoint(618, 336);
+    QTest::newRow("clock at the top")
+        << screen << QRect(500, 0, 236, 72) << modules << QPoint(-1, -1);
+    QTest::newRow("clock partly off the bottom-left")
+        << screen << QRect(-100, 740, 236, 72) << modules << QPoint(-1, -1);
+    QTest::newRow("clock hidden: the screen's centre")
+        << screen << QRect() << modules << QPoint(640, 400);
+    QTest::newRow("clock on the second screen")
+        << QRect(1280, 0, 1024, 768) << QRect(2200, 700, 236, 72) << modules << QPoint(-1, -1);
+    QTest::newRow("larger than the screen")
+        << screen << QRect(500, 300, 236, 72) << QSize(1400, 900) << QPoint(-1, -1);
+}
+
+void TestClockWindow::dialogPlace() {
+    QFETCH(QRect, area);
+    QFETCH(QRect, clock);
+    QFETCH(QSize, size);
+    QFETCH(QPoint, centre);
+    const QMargins frame(1, 20, 1, 1);
+    const QPoint at = ::dialogPlace(
+        size, frame, clock.isEmpty() ? std::nullopt : std::optional<QRect>(clock), area);
+    const QRect asWindow = QRect(at, size).marginsAdded(frame);
+    const QRect asFrame(at, size.grownBy(frame));
+    if (size.width() + 2 <= area.width() && size.height() + 42 <= area.height()) {
+        QVERIFY(area.contains(asWindow));
+        QVERIFY(area.contains(asFrame));
+    } else {
+        QCOMPARE(asWindow.topLeft(), area.topLeft());
+    }
+    if (centre != QPoint(-1, -1))
+        QVERIFY((asWindow.center() - centre).manhattanLength() <= 2);
 }
 
 void TestClockWindow::f5ClearsTooltipAndRereads() {

@@ -1,9 +1,13 @@
 // The open-file dialog wrapper: the filter record and its Qt form, and the
-// result texts its callers take apart, against a fake dialog.
+// result texts its callers take apart, against a fake dialog; and what Qt's
+// own dialog lists and takes when it asks for a program.
 #include "filecommondialog.h"
 #include "testenv.h"
 
+#include <QAbstractItemView>
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QtTest>
 
 static TestEnv testEnv;
@@ -37,10 +41,18 @@ private slots:
     void result_data();
     void result();
     void propertiesReachTheDialog();
-    void realDialogOffersOnlyExecutables_data();
-    void realDialogOffersOnlyExecutables();
+    void realDialogLists_data();
+    void realDialogLists();
+    void realDialogListsSystemPrograms();
+    void realDialogTakesOnlyPrograms_data();
+    void realDialogTakesOnlyPrograms();
+    void onlyProgramsComeBack_data();
+    void onlyProgramsComeBack();
 
 private:
+    static QString programFolder();
+    static QString runRealDialog(const QString& folder, bool executablesOnly,
+                                 const std::function<void(QFileDialog*)>& step);
     FakeDialog fake;
 };
 
@@ -118,32 +130,167 @@ void TestFileDialog::propertiesReachTheDialog() {
     QCOMPARE(fake.filter, QString("Skins (*.ini)"));
 }
 
-// Qt's own dialog lists only runnable files when asked to (the module list).
-void TestFileDialog::realDialogOffersOnlyExecutables_data() {
-    QTest::addColumn<bool>("executablesOnly");
-    QTest::newRow("modules") << true;
-    QTest::newRow("skins") << false;
+// A folder with one program, one plain file and one subfolder.
+QString TestFileDialog::programFolder() {
+    const QString dir = testEnv.root() + "/programs";
+    QDir().mkpath(dir + "/tools");
+    for (const char* name : {"clockhelper", "notes.txt"}) {
+        QFile f(dir + "/" + name);
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            f.write("#!/bin/sh\n");
+    }
+    QFile::setPermissions(dir + "/clockhelper", QFile::ReadOwner | QFile::WriteOwner |
+                                                    QFile::ExeOwner | QFile::ReadGroup |
+                                                    QFile::ExeGroup);
+    QFile::setPermissions(dir + "/notes.txt", QFile::ReadOwner | QFile::WriteOwner);
+    return dir;
 }
 
-void TestFileDialog::realDialogOffersOnlyExecutables() {
-    QFETCH(bool, executablesOnly);
+// Runs `step` on Qt's own dialog once it is up, then cancels it if it is still
+// open. Returns the wrapper's result.
+QString TestFileDialog::runRealDialog(const QString& folder, bool executablesOnly,
+                                      const std::function<void(QFileDialog*)>& step) {
     FileCommonDialog::setBackend(nullptr);
-    bool sawDialog = false;
-    QDir::Filters filters;
     QTimer::singleShot(0, [&] {
-        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-            sawDialog = true;
-            filters = dialog->filter();
-            dialog->reject();
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            qWarning("no file dialog came");
+            return;
         }
+        step(dialog);
+        if (dialog->isVisible())
+            dialog->reject();
     });
     FileCommonDialog dialog;
     dialog.setFilter(QStringLiteral("Modules|*"));
-    dialog.setInitialDirectory(testEnv.root());
+    dialog.setInitialDirectory(folder);
     dialog.setExecutablesOnly(executablesOnly);
-    QCOMPARE(dialog.GetFileOpenName(false), QString(NUL));
-    QVERIFY(sawDialog);
-    QCOMPARE(bool(filters & QDir::Executable), executablesOnly);
+    return dialog.GetFileOpenName(false);
+}
+
+// The names the dialog's list shows for the folder it is in, once its file
+// model has read the folder (or a few seconds have gone by).
+static QStringList listedNames(QFileDialog* dialog, const QString& waitFor) {
+    auto* view = dialog->findChild<QAbstractItemView*>("listView");
+    if (!view)
+        return {"<no list view>"};
+    QStringList names;
+    QDeadlineTimer deadline(5000);
+    do {
+        QTest::qWait(50);
+        names.clear();
+        const QModelIndex root = view->rootIndex();
+        for (int row = 0; row < view->model()->rowCount(root); ++row)
+            names << view->model()->index(row, 0, root).data().toString();
+    } while (!names.contains(waitFor) && !deadline.hasExpired());
+    names.sort();
+    return names;
+}
+
+// Qt's own dialog: for programs it lists the folders and the files the user
+// may run; for other files it lists everything that matches.
+void TestFileDialog::realDialogLists_data() {
+    QTest::addColumn<bool>("executablesOnly");
+    QTest::addColumn<QStringList>("listed");
+    QTest::newRow("modules") << true << QStringList{"clockhelper", "tools"};
+    QTest::newRow("other files") << false << QStringList{"clockhelper", "notes.txt", "tools"};
+}
+
+void TestFileDialog::realDialogLists() {
+    QFETCH(bool, executablesOnly);
+    QFETCH(QStringList, listed);
+    const QString folder = programFolder();
+    QStringList names;
+    runRealDialog(folder, executablesOnly,
+                  [&](QFileDialog* dialog) { names = listedNames(dialog, "clockhelper"); });
+    QCOMPARE(names, listed);
+}
+
+// A system folder full of programs lists them too.
+void TestFileDialog::realDialogListsSystemPrograms() {
+    const QString sh = QFileInfo("/bin/sh").canonicalFilePath();
+    if (sh.isEmpty())
+        QSKIP("no /bin/sh here");
+    const QFileInfo program(sh);
+    QStringList names;
+    runRealDialog(program.absolutePath(), true,
+                  [&](QFileDialog* dialog) { names = listedNames(dialog, program.fileName()); });
+    QVERIFY2(names.contains(program.fileName()), qPrintable(names.join(", ")));
+}
+
+// What the user types and presses Enter on: only an existing program is
+// taken; a folder is opened, anything else is refused with a word, and the
+// dialog stays for another choice.
+void TestFileDialog::realDialogTakesOnlyPrograms_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("taken");
+    QTest::addColumn<QString>("message"); // part of the box's text; empty: no box
+    QTest::newRow("program") << "clockhelper" << true << "";
+    QTest::newRow("program, full path") << "<folder>/clockhelper" << true << "";
+    QTest::newRow("plain file") << "notes.txt" << false << "is not a program";
+    QTest::newRow("folder") << "tools" << false << "";
+    QTest::newRow("folder, full path") << "<folder>/tools" << false << "";
+    QTest::newRow("no such file") << "absent" << false << "not found";
+}
+
+void TestFileDialog::realDialogTakesOnlyPrograms() {
+    QFETCH(QString, typed);
+    QFETCH(bool, taken);
+    QFETCH(QString, message);
+    const QString folder = programFolder();
+    typed.replace("<folder>", folder);
+    QString shownMessage;
+    bool stayed = false;
+    const QString result = runRealDialog(folder, true, [&](QFileDialog* dialog) {
+        listedNames(dialog, "clockhelper");
+        auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+        QVERIFY(edit);
+        edit->setText(typed);
+        // A box the dialog puts up is read and closed.
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                shownMessage = box->text();
+                box->accept();
+            }
+        });
+        closer.start(50);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QTest::qWait(100);
+        stayed = dialog->isVisible();
+    });
+    const QString path = result.left(result.indexOf(NUL));
+    QCOMPARE(path, taken ? folder + "/clockhelper" : QString());
+    QCOMPARE(stayed, !taken);
+    if (message.isEmpty())
+        QCOMPARE(shownMessage, QString());
+    else
+        QVERIFY2(shownMessage.contains(message), qPrintable(shownMessage));
+}
+
+// Whatever dialog answers, the module command gets only an existing program.
+void TestFileDialog::onlyProgramsComeBack_data() {
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("program") << "clockhelper" << true;
+    QTest::newRow("plain file") << "notes.txt" << false;
+    QTest::newRow("folder") << "tools" << false;
+    QTest::newRow("no such file") << "absent" << false;
+}
+
+void TestFileDialog::onlyProgramsComeBack() {
+    QFETCH(QString, chosen);
+    QFETCH(bool, taken);
+    const QString path = programFolder() + "/" + chosen;
+    fake.result = QStringList{path};
+    FileCommonDialog dlg;
+    dlg.setExecutablesOnly(true);
+    const QString r = dlg.GetFileOpenName(false);
+    QCOMPARE(r.left(r.indexOf(NUL)), taken ? path : QString());
+    // Without the program test the same file comes back as it was chosen.
+    FileCommonDialog any;
+    const QString all = any.GetFileOpenName(false);
+    QCOMPARE(all.left(all.indexOf(NUL)), path);
 }
 
 QTEST_MAIN(TestFileDialog)

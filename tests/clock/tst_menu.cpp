@@ -292,7 +292,8 @@ void TestMenu::minimizeRestoreFlips() {
 
 void TestMenu::skinCommands() {
     menu->mnuSkinLoad->trigger();
-    QCOMPARE(Store::get("Skin", "Type", "?"), QStringLiteral("dm"));
+    // DMSkinLoad stores the type with its choice; nothing is stored before.
+    QCOMPARE(Store::get("Skin", "Type", "?"), QStringLiteral("?"));
     QCOMPARE(processes.started,
              QStringList{QCoreApplication::applicationDirPath() + "/modules/DMSkinLoad"});
     menu->mnuSkinAbout->trigger();
@@ -308,17 +309,27 @@ void TestMenu::loadAddsModules() {
                                            "Modules (*)", "single"}));
     QVERIFY(!menu->mnuModule[0]->isVisible());
 
-    dialog.answers << "/opt/tools/clock.exe"
-                   << "/usr/bin/xterm";
+    // Two programs (the command takes only files there are to run).
+    const QString tools = testEnv.root() + "/tools";
+    QDir().mkpath(tools);
+    for (const char* name : {"clock.exe", "xterm"}) {
+        QFile program(tools + "/" + name);
+        QVERIFY(program.open(QIODevice::WriteOnly));
+        program.setPermissions(program.permissions() | QFile::ExeOwner);
+    }
+    dialog.answers << tools + "/clock.exe" << tools + "/xterm" << tools;
     menu->mnuModuleLoad->trigger();
     const QStringList one{"  mnuModuleLoad|Load...|", "  mnuModuleUnload|Unload...|",
                           "  mnuBar3|-|", "  mnuModule|clock|"};
     QCOMPARE(tree(menu->mnuPopup).mid(6, 4), one);
-    QCOMPARE(menu->mnuModule[0]->data().toString(), QStringLiteral("/opt/tools/clock.exe"));
+    QCOMPARE(menu->mnuModule[0]->data().toString(), tools + "/clock.exe");
     menu->mnuModuleLoad->trigger();
     QCOMPARE(menu->mnuModule.size(), 2);
     QCOMPARE(tree(menu->mnuPopup).at(10), QStringLiteral("  mnuModule|xterm|"));
     QCOMPARE(tree(menu->mnuPopup).at(11), QStringLiteral("mnuSkin|Skin|"));
+    // A folder is no module.
+    menu->mnuModuleLoad->trigger();
+    QCOMPARE(menu->mnuModule.size(), 2);
 }
 
 void TestMenu::unloadWindowRemovesFromMenu() {

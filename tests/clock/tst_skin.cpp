@@ -2,8 +2,10 @@
 // window's outline, and how a load finds its skin (file dialog for imports,
 // DMSkinLoad for the own format).
 #include "clockfakes.h"
+#include "fifowatch.h"
 #include "filecommondialog.h"
 #include "frmmain.h"
+#include "frmmenu.h"
 #include "keys.h"
 #include "keysignal.h"
 #include "modskin.h"
@@ -14,9 +16,13 @@
 #include "testenv.h"
 #include "twips.h"
 
+#include <QDesktopServices>
+#include <QAction>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <memory>
 
 static TestEnv testEnv;
 
@@ -49,6 +55,23 @@ bool sameArea(const QRegion& a, const QRegion& b) {
     return (a ^ b).isEmpty();
 }
 
+// Notes every address handed to the desktop.
+class UrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    UrlRecorder() {
+        for (const char* scheme : {"file", "http", "https", "mailto"})
+            QDesktopServices::setUrlHandler(scheme, this, "open");
+    }
+    ~UrlRecorder() override {
+        for (const char* scheme : {"file", "http", "https", "mailto"})
+            QDesktopServices::unsetUrlHandler(scheme);
+    }
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened.append(url); }
+};
+
 const QString kStandardImage = "[background]\nimage=face.png\nhideimage=small.png\n"
                                "width=60\nheight=30\n";
 
@@ -71,6 +94,11 @@ private slots:
     void unknownTypeReadsOwnKeysAndAsks();
     void pictureNamesFromOtherSystems();
     void aboutText();
+    void aboutSkinShowsMarkupAsText();
+    void unloadablePictures_data();
+    void unloadablePictures();
+    void faceWithoutPictureIsNeutral();
+    void softEdgesAreCutOrOpaque();
     void facesAndOutline();
     void faceWithoutPictureIsARectangle_data();
     void faceWithoutPictureIsARectangle();
@@ -82,6 +110,7 @@ private slots:
     void ownFormatWaitsForSkinLoad();
     void cancelMarkerFoundAtStartIsRemoved();
     void loadSkinCommands();
+    void skinLoadCancelledKeepsAnImport();
 
 private:
     void writeFaces(const QString& name);
@@ -398,6 +427,150 @@ void TestSkin::aboutText() {
     QCOMPARE(messages.shown.first().text, QString("N\nA\nERROR\nW\n\nText"));
 }
 
+void TestSkin::aboutSkinShowsMarkupAsText() {
+    // Texts that, taken as rich text, read a FIFO and offer a local file.
+    FifoWatch fifo(fixture->folder("markup") + "pipe");
+    QVERIFY(fifo.made());
+    ownSkin("markup", kStandardImage +
+                          "[skin]\nname=<b>Bold</b>\n"
+                          "www=<a href=\"file:///etc/passwd\">" +
+                          QString(40, 'W') + "</a>\nabout=<img src=\"" + fixture->folder("markup") +
+                          "pipe\">\n");
+    QVERIFY(frm->skin()->InitSkin());
+    UrlRecorder urls;
+    Seams::setMessages(nullptr); // the real message box
+    QString shownText;
+    Qt::TextFormat format = Qt::AutoText;
+    QTimer::singleShot(0, frm, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        auto* label = box->findChild<QLabel*>("qt_msgbox_label");
+        QVERIFY(label);
+        shownText = label->text();
+        format = label->textFormat();
+        // Click all over the text: no link may answer.
+        for (int y = 2; y < label->height(); y += 4)
+            for (int x = 2; x < label->width(); x += 10)
+                QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(x, y));
+        box->done(QMessageBox::Ok);
+    });
+    frm->aboutSkin();
+    Seams::setMessages(&messages);
+    QVERIFY2(!fifo.opened(), "the picture a text names was read");
+    QCOMPARE(urls.opened, QList<QUrl>());
+    QCOMPARE(format, Qt::PlainText);
+    QCOMPARE(shownText, frm->skin()->aboutText());
+    QVERIFY(shownText.startsWith("<b>Bold</b>\n"));
+}
+
+void TestSkin::unloadablePictures_data() {
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("missing") << "dm"
+                             << "missing";
+    QTest::newRow("not a picture") << "dm"
+                                   << "text";
+    QTest::newRow("FIFO") << "dm"
+                          << "fifo";
+    QTest::newRow("link to a FIFO") << "dm"
+                                    << "link to fifo";
+    QTest::newRow("5000x5000 picture") << "dm"
+                                       << "huge";
+    QTest::newRow("Olvo main.bmp a FIFO") << "ol"
+                                          << "fifo";
+}
+
+// A picture that cannot or must not be loaded: the load ends at once, the
+// earlier picture stays, and one box names the file.
+void TestSkin::unloadablePictures() {
+    QFETCH(QString, type);
+    QFETCH(QString, kind);
+    ownSkin("first", kStandardImage);
+    QVERIFY(frm->skin()->InitSkin());
+    const QImage shown = frm->imgShow->picture();
+    messages.shown.clear();
+
+    const bool olvo = type == "ol";
+    const QString dir = fixture->folder("second");
+    const QString file = olvo ? "main.bmp" : "bad.png";
+    std::unique_ptr<FifoWatch> fifo;
+    if (kind == "text") {
+        fixture->write("second", file, "not a picture");
+    } else if (kind == "fifo") {
+        fifo = std::make_unique<FifoWatch>(dir + file);
+    } else if (kind == "link to fifo") {
+        fifo = std::make_unique<FifoWatch>(dir + "pipe");
+        QVERIFY(QFile::link(dir + "pipe", dir + file));
+    } else if (kind == "huge") {
+        // 5000 x 5000 pixels in a few kilobytes: one colour, deflated.
+        QImage huge(5000, 5000, QImage::Format_Mono);
+        huge.fill(0);
+        fixture->save("second", "huge.png", huge);
+        QVERIFY(QFile::rename(dir + "huge.png", dir + file));
+    }
+    if (fifo)
+        QVERIFY(fifo->made());
+    if (olvo)
+        fixture->save("second", "shade.bmp", SkinFixture::picture({20, 20}, Qt::gray));
+    const QString ini = olvo ? "[Font]\n" : "[background]\nimage=" + file + "\n";
+    fixture->write("second", "skin.ini", ini);
+    SkinFixture::select(dir, "skin.ini", type);
+
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY(frm->skin()->InitSkin());
+    QVERIFY(timer.elapsed() < 2000);
+    if (fifo)
+        QVERIFY2(!fifo->opened(), "the FIFO was opened");
+    QCOMPARE(frm->imgShow->picture(), shown);
+    QCOMPARE(frm->face(), shown);
+    QVERIFY(frm->isVisible());
+    QCOMPARE(messages.shown.size(), 1);
+    QCOMPARE(messages.shown.first().icon, QMessageBox::Warning);
+    QVERIFY2(messages.shown.first().text.contains(dir + file),
+             qPrintable(messages.shown.first().text));
+}
+
+void TestSkin::faceWithoutPictureIsNeutral() {
+    const QString dir = fixture->write("none", "skin.ini",
+                                       "[background]\nimage=nothere.png\nwidth=60\nheight=30\n");
+    SkinFixture::select(dir, "skin.ini", "dm");
+    QVERIFY(frm->skin()->InitSkin());
+    QVERIFY(frm->face().isNull());
+    const QImage seen = frm->grab().toImage();
+    const QColor corner = seen.pixelColor(seen.width() - 2, seen.height() - 2);
+    QVERIFY2(corner != QColor(255, 0, 255), "the face shows the key colour");
+    QCOMPARE(corner, frm->palette().color(QPalette::Window));
+    QCOMPARE(messages.shown.size(), 1);
+    QVERIFY(messages.shown.first().text.contains(dir + "nothere.png"));
+}
+
+// Without a compositor a pixel is in or out: below half alpha it is cut, the
+// rest is drawn in its own colour, never blended with the key colour.
+void TestSkin::softEdgesAreCutOrOpaque() {
+    QImage soft(60, 30, QImage::Format_ARGB32);
+    soft.fill(qRgba(0, 0, 200, 255));
+    for (int y = 0; y < 30; ++y) {
+        soft.setPixel(40, y, qRgba(250, 0, 0, 100));
+        soft.setPixel(50, y, qRgba(0, 160, 0, 200));
+        soft.setPixel(55, y, qRgba(0, 0, 0, 0));
+    }
+    fixture->save("soft", "face.png", soft);
+    const QString dir =
+        fixture->write("soft", "skin.ini", "[background]\nimage=face.png\nwidth=60\nheight=30\n");
+    SkinFixture::select(dir, "skin.ini", "dm");
+    QVERIFY(frm->skin()->InitSkin());
+    const QRegion shape = frm->mask();
+    QVERIFY(!shape.contains(QPoint(40, 27)));
+    QVERIFY(!shape.contains(QPoint(55, 27)));
+    QVERIFY(shape.contains(QPoint(50, 27)));
+    QVERIFY(shape.contains(QPoint(30, 27)));
+    const QImage seen = frm->grab().toImage();
+    QCOMPARE(seen.pixelColor(50, 27), QColor(0, 160, 0));
+    QCOMPARE(seen.pixelColor(30, 27), QColor(0, 0, 200));
+    QCOMPARE(messages.shown.size(), 0);
+}
+
 void TestSkin::facesAndOutline() {
     ownSkin("faces", kStandardImage);
     QVERIFY(frm->skin()->InitSkin());
@@ -462,6 +635,7 @@ void TestSkin::importAsksWithTheDialog() {
 
 void TestSkin::importRetryAndCancel() {
     fixture->save("imp", "main.bmp", SkinFixture::picture({30, 20}, Qt::gray));
+    fixture->save("imp", "shade.bmp", SkinFixture::picture({20, 20}, Qt::gray));
     const QString dir = fixture->write("imp", "o.ini", "[Font]\n");
     Store::save(Keys::Section::Skin, Keys::Skin::Type, "ol");
     // Cancelled, then a file that does not exist, then the skin.
@@ -494,6 +668,7 @@ void TestSkin::ownFormatWaitsForSkinLoad_data() {
     QTest::addColumn<QString>("outcome");
     QTest::addColumn<bool>("loaded");
     QTest::newRow("a skin is chosen") << "skin" << true;
+    QTest::newRow("an imported skin is chosen") << "pendrix" << true;
     QTest::newRow("cancel marker") << "cancel" << false;
     QTest::newRow("DMSkinLoad ends without a word") << "ended" << false;
     QTest::newRow("DMSkinLoad cannot be started") << "missing" << false;
@@ -505,6 +680,9 @@ void TestSkin::ownFormatWaitsForSkinLoad() {
     QFETCH(bool, loaded);
     writeFaces("wait");
     const QString dir = fixture->write("wait", "skin.ini", kStandardImage);
+    fixture->write("wait", "pendrix.ini",
+                   "[window settings]\nSKIN=small.png\nWIDTH=20\nHEIGHT=20\n"
+                   "[clock settings]\nx=5\ny=6\nColorR=255\n");
     processes.refuse = outcome == "missing";
     processes.onStart = [&] {
         // DMSkinLoad's part, a little later; an F2 in between is ignored.
@@ -514,6 +692,10 @@ void TestSkin::ownFormatWaitsForSkinLoad() {
                 Store::save("Skin", "Dir", dir);
                 Store::save("Skin", "Name", "skin.ini");
                 Store::save("Skin", "Type", "dm");
+            } else if (outcome == "pendrix") {
+                Store::save("Skin", "Dir", dir);
+                Store::save("Skin", "Name", "pendrix.ini");
+                Store::save("Skin", "Type", "px");
             } else if (outcome == "cancel") {
                 Store::save("Skin", "Dir", "cancel");
             } else if (outcome == "ended") {
@@ -532,6 +714,12 @@ void TestSkin::ownFormatWaitsForSkinLoad() {
     QVERIFY(processes.started.first().first().endsWith("/modules/DMSkinLoad"));
     QCOMPARE(frm->isVisible(), loaded);
     QCOMPARE(ending.size(), loaded ? 0 : 1);
+    if (outcome == "pendrix") {
+        // Read with the table of the type the browser stored.
+        QCOMPARE(frm->size(), QSize(20, 20));
+        QCOMPARE(frm->lblClock->pos(), QPoint(5, 6));
+        QCOMPARE(textColour(frm->lblClock), QColor(255, 0, 0));
+    }
     if (outcome == "missing") {
         QCOMPARE(messages.shown.size(), 1);
         QVERIFY(messages.shown.first().text.contains("/modules/DMSkinLoad"));
@@ -567,6 +755,45 @@ void TestSkin::loadSkinCommands() {
     QCOMPARE(storedSkin(Keys::Skin::Type), QString("px"));
     QCOMPARE(storedSkin(Keys::Skin::Dir), pxDir);
     QCOMPARE(frm->imgShow->size(), QSize(44, 22));
+
+    // "dm" again, and the browser closed without a choice: the imported skin
+    // keeps its type, so the next load still reads it in its own format.
+    frm->loadSkin("dm");
+    QCOMPARE(processes.started.size(), 2);
+    QCOMPARE(storedSkin(Keys::Skin::Type), QString("px"));
+    QVERIFY(frm->skin()->InitSkin());
+    QCOMPARE(frm->skin()->aboutText(), QString("No info available for this skin."));
+    // With no valid skin stored there is nothing to keep: "dm" is stored.
+    Store::save("Skin", "Name", "gone.ini");
+    frm->loadSkin("dm");
+    QCOMPARE(storedSkin(Keys::Skin::Type), QString("dm"));
+}
+
+// Skin > "Load..." while a Pendrix skin is in use, and DMSkinLoad closed
+// without a choice (it stores nothing then): the next load reads the same
+// Pendrix skin with its own keys, not as a bare own-format window.
+void TestSkin::skinLoadCancelledKeepsAnImport() {
+    fixture->save("px", "lcd.bmp", SkinFixture::picture({70, 26}, Qt::darkGray));
+    const QString dir = fixture->write("px", "p.ini",
+                                       "[window settings]\nSKIN=lcd.bmp\nWIDTH=70\nHEIGHT=26\n"
+                                       "[clock settings]\nx=16\ny=11\n");
+    SkinFixture::select(dir, "p.ini", "px");
+    QVERIFY(frm->skin()->InitSkin());
+    QCOMPARE(frm->size(), QSize(70, 26));
+
+    frm->menu()->mnuSkinLoad->trigger();
+    QCOMPARE(processes.started.size(), 1);
+    QVERIFY(processes.started[0][0].endsWith("/modules/DMSkinLoad"));
+    QCOMPARE(storedSkin(Keys::Skin::Type), QString("px"));
+    QCOMPARE(storedSkin(Keys::Skin::Dir), dir);
+    QCOMPARE(storedSkin(Keys::Skin::Name), QString("p.ini"));
+
+    frm->keyDown(KeySignal::F2);
+    QVERIFY(frm->isVisible());
+    QCOMPARE(frm->size(), QSize(70, 26));
+    QCOMPARE(frm->imgShow->size(), QSize(70, 26));
+    QCOMPARE(frm->lblClock->pos(), QPoint(16, 11));
+    QCOMPARE(storedSkin(Keys::Skin::Type), QString("px"));
 }
 
 QTEST_MAIN(TestSkin)

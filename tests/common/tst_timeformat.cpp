@@ -81,15 +81,18 @@ void TestTimeFormat::english_data() {
                          << "7P";
     QTest::newRow("a/p") << QTime(9, 0) << "ha/p"
                          << "9a";
-    // Minutes or month: after an hour token, or before a seconds token.
+    // Minutes only after an hour token; the month anywhere else, also
+    // before seconds.
     QTest::newRow("m after h") << t << "h:m"
                                << "19:5";
     QTest::newRow("mm after h with text between") << t << "h \"h\" mm"
                                                   << "19 h 05";
-    QTest::newRow("mm before ss") << t << "mm:ss"
-                                  << "05:09";
-    QTest::newRow("m before s") << t << "m:s"
-                                << "5:9";
+    QTest::newRow("mm before ss is the month") << t << "mm:ss"
+                                               << "12:09";
+    QTest::newRow("m before s is the month") << t << "m:s"
+                                             << "12:9";
+    QTest::newRow("nn before ss is minutes") << t << "nn:ss"
+                                             << "05:09";
     QTest::newRow("mm alone is the month") << t << "mm"
                                            << "12";
     QTest::newRow("mm after a date token") << t << "dd/mm hh"

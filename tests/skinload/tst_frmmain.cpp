@@ -1,6 +1,7 @@
 // The skin browser window: its controls, its load from the store, the buttons
 // and the close box against the store and a listening clock, the preview, the
 // double-click mode, the link colours and the link clicks.
+#include "fifowatch.h"
 #include "filelists.h"
 #include "frmmain.h"
 #include "keysignal.h"
@@ -13,6 +14,8 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -55,6 +58,59 @@ private:
     KeySignalReceiver m_receiver;
 };
 
+// A paint device that notes the texts drawn on it: what the user reads.
+class TextRecorder : public QPaintDevice {
+public:
+    static QStringList textsOf(QWidget* widget) {
+        TextRecorder recorder(widget->size());
+        widget->render(&recorder, QPoint(), QRegion(), QWidget::DrawChildren);
+        return recorder.m_engine.texts;
+    }
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override {
+        switch (metric) {
+        case PdmWidth:
+            return m_size.width();
+        case PdmHeight:
+            return m_size.height();
+        case PdmWidthMM:
+            return m_size.width() * 254 / 960;
+        case PdmHeightMM:
+            return m_size.height() * 254 / 960;
+        case PdmDepth:
+            return 32;
+        case PdmNumColors:
+            return INT_MAX;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        default: // the dots per inch
+            return 96;
+        }
+    }
+
+private:
+    class Engine : public QPaintEngine {
+    public:
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawPath(const QPainterPath&) override {}
+        void drawTextItem(const QPointF&, const QTextItem& item) override { texts << item.text(); }
+        Type type() const override { return QPaintEngine::User; }
+        QStringList texts;
+    };
+    explicit TextRecorder(QSize size) : m_size(size) {}
+
+    QSize m_size;
+    mutable Engine m_engine;
+};
+
 } // namespace
 
 class TestFrmMain : public QObject {
@@ -63,9 +119,10 @@ class TestFrmMain : public QObject {
 private:
     QTemporaryDir m_tmp;
     QString m_root;
-    QString m_skins;  // <root>/skins: the test skins
-    QString m_work;   // <root>/work: the working folder
-    QString m_drive2; // <root>/drive2: a second drive
+    QString m_skins;   // <root>/skins: the test skins
+    QString m_work;    // <root>/work: the working folder
+    QString m_drive2;  // <root>/drive2: a second drive
+    QString m_imports; // <root>/imports: one skin of each format, and other INI files
     QString m_oldCwd;
 
     template <typename T> static T* child(const frmMain& w, const char* name) {
@@ -92,11 +149,11 @@ private:
     }
 
     // The preview shows `path`'s picture, cut to its outline.
-    static bool previewShows(const frmMain& w, const QString& path) {
+    static bool previewShows(const frmMain& w, const QString& path, QRgb transparent = 0xFF00FF) {
         const auto* box = child<PreviewBox>(w, "imgPreview");
         const QImage expected = image(path);
         const bool same = box->picture().convertToFormat(QImage::Format_RGB32) == expected;
-        const bool shaped = (box->shape() ^ bitmapToRegion(expected, 0xFF00FF)).isEmpty();
+        const bool shaped = (box->shape() ^ bitmapToRegion(expected, transparent)).isEmpty();
         if (!same || !shaped)
             qWarning("preview is not %s (picture %d, shape %d)", qPrintable(path), same, shaped);
         return same && shaped;
@@ -161,6 +218,36 @@ private slots:
                            Fixture::skinText({"background/image=Blank.png"}));
         Fixture::writeFile(m_skins + "/notes.txt", "not a skin");
         Fixture::writeFullSkin(m_work, "Work");
+
+        m_imports = m_root + "/imports";
+        Fixture::writeFullSkin(m_imports, "Own");
+        Fixture::writePicture(m_imports + "/lcd.png", Fixture::picture({70, 30}, Qt::darkCyan));
+        Fixture::writePicture(m_imports + "/lcdup.png", Fixture::picture({20, 30}, Qt::cyan));
+        Fixture::writeFile(
+            m_imports + "/Pendrix.ini",
+            Fixture::skinText({"window settings/SKIN=lcd.png", "window settings/SKINUP=lcdup.png",
+                               "window settings/WIDTH=70", "clock settings/x=3"}));
+        // An Olvo skin's pictures have fixed names; this one cuts away green.
+        for (const auto& [name, size] :
+             {std::pair{"main.bmp", QSize(80, 36)}, std::pair{"shade.bmp", QSize(24, 24)}}) {
+            QImage olvo(size, QImage::Format_RGB32);
+            olvo.fill(QColor(0, 255, 0));
+            QPainter painter(&olvo);
+            painter.setBrush(QColor(255, 0, 255)); // magenta is opaque here
+            painter.setPen(Qt::NoPen);
+            painter.drawEllipse(QRect(QPoint(0, 0), size).adjusted(2, 2, -2, -2));
+            painter.end();
+            olvo.save(m_imports + "/" + name, "BMP");
+        }
+        Fixture::writeFile(
+            m_imports + "/Olvo.ini",
+            Fixture::skinText({"Info/SkinName=Olvo Skin", "Info/author=O. Author",
+                               "Info/email=o@example.org", "Info/url=https://example.org/o",
+                               "Info/description=An imported skin", "skin/transcolor=000255000",
+                               "Font/Offset=4"}));
+        Fixture::writeFile(m_imports + "/desktop.ini",
+                           "[.ShellClassInfo]\nIconResource=folder.ico\n");
+        Fixture::writeFile(m_imports + "/empty.ini", "");
 
         DriveListBox::setVolumeSource([this] {
             return QList<Volume>{
@@ -251,28 +338,36 @@ private slots:
         QCOMPARE(child<PreviewBox>(w, "imgPreview")->toolTip(),
                  QString("Double click to change modes."));
         QVERIFY(child<PreviewBox>(w, "imgPreview")->picture().isNull());
-
-        // Tab order among the controls that take the focus.
-        QStringList order;
-        QWidget* next = child<QWidget>(w, "filSkin");
-        for (int i = 0; i < 6; ++i) {
-            order.append(next->objectName());
-            do
-                next = next->nextInFocusChain();
-            while (!(next->focusPolicy() & Qt::TabFocus));
-        }
-        QCOMPARE(order,
-                 (QStringList{"filSkin", "dirSkin", "drvSkin", "cmdApply", "cmdCancel", "cmdOK"}));
     }
 
-    // Enter presses only the focused button; Escape does nothing.
+    // Tab walks the lists, then the buttons as they stand, left to right, and
+    // comes round again.
+    void tabOrder() {
+        frmMain w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        child<QWidget>(w, "filSkin")->setFocus();
+        QStringList order{QApplication::focusWidget()->objectName()};
+        for (int i = 0; i < 6; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            order.append(QApplication::focusWidget()->objectName());
+        }
+        QCOMPARE(order, (QStringList{"filSkin", "dirSkin", "drvSkin", "cmdOK", "cmdCancel",
+                                     "cmdApply", "filSkin"}));
+        int left = -1;
+        for (const QString& name : order.mid(3, 3)) {
+            const int x = child<QWidget>(w, qPrintable(name))->x();
+            QVERIFY2(x > left, qPrintable(name + " stands left of the button before it"));
+            left = x;
+        }
+    }
+
+    // Enter presses only the focused button (Escape is Cancel: see buttons()).
     void keyboard() {
         Fixture::FakeMessages messages;
         frmMain w;
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));
-        QTest::keyClick(&w, Qt::Key_Escape);
-        QVERIFY(w.isVisible());
         child<QWidget>(w, "filSkin")->setFocus();
         QTest::keyClick(child<QWidget>(w, "filSkin"), Qt::Key_Return);
         QCOMPARE(messages.shown.size(), 0);
@@ -439,6 +534,10 @@ private slots:
             << "close" << false << true << true << "" << before << false << false;
         QTest::newRow("close box, no valid skin")
             << "close" << false << false << false << error << marker << false << false;
+        QTest::newRow("Escape, valid skin stored")
+            << "escape" << true << true << true << "" << before << false << false;
+        QTest::newRow("Escape, no valid skin")
+            << "escape" << true << false << true << error << marker << false << false;
     }
     void buttons() {
         QFETCH(QString, action);
@@ -472,6 +571,9 @@ private slots:
 
         if (action == "close") {
             w.close();
+        } else if (action == "escape") {
+            QVERIFY(QTest::qWaitForWindowActive(&w));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         } else {
             const char* button = action == "ok"      ? "cmdOK"
                                  : action == "apply" ? "cmdApply"
@@ -604,6 +706,69 @@ private slots:
         QVERIFY(previewShows(w, m_skins + "/Alpha.png"));
     }
 
+    // A picture that must not be read (a FIFO would block the window for
+    // ever, a small file may declare a huge picture): the earlier one stays.
+    void previewRefusesUnloadablePictures_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("FIFO") << "fifo";
+        QTest::newRow("link to a FIFO") << "link to fifo";
+        QTest::newRow("5000x5000 picture") << "huge";
+    }
+    void previewRefusesUnloadablePictures() {
+        QFETCH(QString, kind);
+        const QString folder = m_root + "/special-" + QTest::currentDataTag();
+        QVERIFY(QDir().mkpath(folder));
+        std::unique_ptr<FifoWatch> fifo;
+        if (kind == "fifo") {
+            fifo = std::make_unique<FifoWatch>(folder + "/face.png");
+        } else if (kind == "link to fifo") {
+            fifo = std::make_unique<FifoWatch>(folder + "/pipe");
+            QVERIFY(QFile::link(folder + "/pipe", folder + "/face.png"));
+        } else {
+            QImage huge(5000, 5000, QImage::Format_Mono);
+            huge.fill(0);
+            Fixture::writePicture(folder + "/face.png", huge);
+        }
+        Fixture::writeFile(folder + "/Special.ini",
+                           Fixture::skinText({"skin/name=Special", "background/image=face.png",
+                                              "background/hideimage=face.png"}));
+        frmMain w;
+        w.showSkinPreview(m_skins, "Alpha.ini");
+        QElapsedTimer timer;
+        timer.start();
+        w.showSkinPreview(folder, "Special.ini");
+        selectFile(w, "Special.ini", folder);
+        doubleClickPreview(w);
+        QVERIFY(timer.elapsed() < 2000);
+        if (fifo)
+            QVERIFY2(!fifo->opened(), "the FIFO was opened");
+        QCOMPARE(child<QLabel>(w, "lblName")->text(), QString("Special"));
+        QVERIFY(previewShows(w, m_skins + "/Alpha.png"));
+    }
+
+    // The preview draws soft edges as the clock does: below half alpha cut,
+    // the rest opaque in its own colour.
+    void previewHardEdges() {
+        QImage soft(60, 40, QImage::Format_ARGB32);
+        soft.fill(qRgba(0, 0, 200, 255));
+        for (int y = 0; y < soft.height(); ++y) {
+            soft.setPixel(40, y, qRgba(250, 0, 0, 100));
+            soft.setPixel(50, y, qRgba(0, 160, 0, 200));
+        }
+        const QString folder = m_root + "/soft";
+        Fixture::writePicture(folder + "/soft.png", soft);
+        Fixture::writeFile(folder + "/Soft.ini", Fixture::skinText({"background/image=soft.png"}));
+        frmMain w;
+        w.show();
+        w.showSkinPreview(folder, "Soft.ini");
+        auto* box = child<PreviewBox>(w, "imgPreview");
+        QVERIFY(!box->shape().contains(QPoint(40, 20)));
+        QVERIFY(box->shape().contains(QPoint(50, 20)));
+        const QImage seen = box->grab().toImage();
+        QCOMPARE(seen.pixelColor(50, 20), QColor(0, 160, 0));
+        QCOMPARE(seen.pixelColor(30, 20), QColor(0, 0, 200));
+    }
+
     void doubleClickModes() {
         frmMain w;
         w.show();
@@ -672,6 +837,82 @@ private slots:
         // Over the frame's own area: both blue again.
         mouseMove(frame);
         QCOMPARE(colours(), (QList<qint32>{blue, blue}));
+    }
+
+    // The browser offers skins of all three formats and nothing else; an
+    // imported skin shows its own texts and pictures, cut to its own outline,
+    // and OK stores its format with it.
+    void importedFormats_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("captions");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("hidden");
+        QTest::addColumn<uint>("transparent");
+        QTest::addColumn<QString>("type");
+        QTest::newRow("own") << "Own.ini"
+                             << QStringList{"Own Skin", "Own Author", "Own@example.org",
+                                            "https://example.org/Own", "About Own"}
+                             << "Own.png"
+                             << "Own-small.png" << 0xFF00FFu << "dm";
+        QTest::newRow("Pendrix") << "Pendrix.ini"
+                                 << QStringList{"No info available for this skin.", "", "", "", ""}
+                                 << "lcd.png"
+                                 << "lcdup.png" << 0xFF00FFu << "px";
+        QTest::newRow("Olvo") << "Olvo.ini"
+                              << QStringList{"Olvo Skin", "O. Author", "o@example.org",
+                                             "https://example.org/o", "An imported skin"}
+                              << "main.bmp"
+                              << "shade.bmp" << 0x00FF00u << "ol";
+    }
+    void importedFormats() {
+        QFETCH(QString, file);
+        QFETCH(QStringList, captions);
+        QFETCH(QString, shown);
+        QFETCH(QString, hidden);
+        QFETCH(uint, transparent);
+        QFETCH(QString, type);
+        frmMain w;
+        w.show();
+        child<DirListBox>(w, "dirSkin")->setPath(m_imports);
+        auto* files = child<FileListBox>(w, "filSkin");
+        QStringList rows;
+        for (int row = 0; row < files->listCount(); ++row)
+            rows.append(files->list(row));
+        QCOMPARE(rows, (QStringList{"Olvo.ini", "Own.ini", "Pendrix.ini"}));
+
+        selectFile(w, file, m_imports);
+        QCOMPARE(this->captions(w), captions);
+        QVERIFY(previewShows(w, m_imports + "/" + shown, transparent));
+        doubleClickPreview(w);
+        QVERIFY(previewShows(w, m_imports + "/" + hidden, transparent));
+
+        QTest::mouseClick(child<QPushButton>(w, "cmdOK"), Qt::LeftButton);
+        QCOMPARE((QStringList{stored("Dir"), stored("Name"), stored("Type")}),
+                 (QStringList{m_imports + "/", file, type}));
+        QVERIFY(!w.isVisible());
+    }
+
+    // Folder names at the depth of an ordinary installation stand whole in the
+    // narrow folder list; each row's tooltip has its full name.
+    void folderNamesReadable() {
+        const QString skins = m_root + "/home/someone/apps/dialmere/bin/skins";
+        const QStringList names{"almanac", "marshlight", "tidewater", "verdigris"};
+        for (const QString& name : names)
+            QDir().mkpath(skins + "/" + name);
+        frmMain w;
+        w.show();
+        auto* dirs = child<DirListBox>(w, "dirSkin");
+        QVERIFY(dirs->setPath(skins));
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        for (const QString& name : names) {
+            const QList<QListWidgetItem*> rows = dirs->findItems(name, Qt::MatchExactly);
+            QCOMPARE(rows.size(), 1);
+            dirs->scrollToItem(rows.first());
+            const QStringList drawn = TextRecorder::textsOf(dirs->viewport());
+            QVERIFY2(drawn.contains(name), qPrintable(drawn.join(" | ")));
+        }
+        for (int row = 0; row < dirs->count(); ++row)
+            QCOMPARE(dirs->item(row)->toolTip(), dirs->item(row)->text());
     }
 
     void linkClicks() {

@@ -143,6 +143,28 @@ private slots:
         QCOMPARE(Store::get("Skin", "Type", "?"), QString("dm"));
     }
 
+    // OK and Apply store the chosen file's own format, so the clock reads an
+    // imported skin with its own keys; a file of no format counts as ours.
+    void storeChoiceStoresTheFormat_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("type");
+        QTest::newRow("own") << QByteArray("[background]\nimage=a.png\n") << "dm";
+        QTest::newRow("Pendrix") << QByteArray("[window settings]\nSKIN=a.bmp\n") << "px";
+        QTest::newRow("Olvo") << QByteArray("[Info]\nSkinName=O\n[Font]\nfont=Serif\n") << "ol";
+        QTest::newRow("no skin any more") << QByteArray("[other]\nkey=value\n") << "dm";
+    }
+    void storeChoiceStoresTheFormat() {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, type);
+        testEnv.clearStore();
+        const QString dir = m_tmp.path() + "/formats";
+        Fixture::writeFile(dir + "/chosen.ini", text);
+        SkinChoice::storeChoice(dir, "chosen.ini", SkinChoice::realSteps());
+        QCOMPARE(Store::get("Skin", "Dir", "?"), dir + "/");
+        QCOMPARE(Store::get("Skin", "Name", "?"), QString("chosen.ini"));
+        QCOMPARE(Store::get("Skin", "Type", "?"), type);
+    }
+
     void safeLinkUrl_data() {
         QTest::addColumn<QString>("target");
         QTest::addColumn<QString>("url"); // empty: refused

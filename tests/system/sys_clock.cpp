@@ -8,11 +8,14 @@
 #include "store.h"
 #include "testenv.h"
 
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScreen>
+#include <QWidget>
 #include <QtTest>
 
 static TestEnv testEnv;
@@ -48,12 +51,94 @@ QImage grabScreen() {
     return QGuiApplication::primaryScreen()->grabWindow(0).toImage();
 }
 
+QString netWmState(const QString& id) {
+    return run("xprop", {"-id", id, "_NET_WM_STATE"});
+}
+
+// The visible windows of the clock's program (its class is the program's
+// name) other than `except`: menus, dialogs, tooltips.
+QStringList otherWindows(const QString& except) {
+    QStringList out;
+    for (const QString& w : run("xdotool", {"search", "--onlyvisible", "--class", "Dialmere"})
+                                .split('\n', Qt::SkipEmptyParts)) {
+        if (w != except)
+            out << w;
+    }
+    return out;
+}
+
+// The window with its frame, as the window manager has drawn it.
+QRect frameOf(const QString& id) {
+    const QRect client = geometryOf(id);
+    const QString extents = run("xprop", {"-id", id, "_NET_FRAME_EXTENTS"});
+    const QStringList parts = extents.section('=', 1).split(',', Qt::SkipEmptyParts);
+    if (parts.size() != 4)
+        return client;
+    return client.adjusted(-parts[0].trimmed().toInt(), -parts[2].trimmed().toInt(),
+                           parts[1].trimmed().toInt(), parts[3].trimmed().toInt());
+}
+
+QString text(const QRect& r) {
+    return QString("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// Where the window asks the window manager to put its frame: the place in its
+// size hints is the frame's corner with north-west gravity and the window's
+// own with static gravity.
+QRect askedFrame(const QString& id) {
+    const QString hints = run("xprop", {"-id", id, "WM_NORMAL_HINTS"});
+    const QRegularExpressionMatch at =
+        QRegularExpression("specified location: (-?\\d+), (-?\\d+)").match(hints);
+    if (!at.hasMatch())
+        return {};
+    const QRect frame = frameOf(id), client = geometryOf(id);
+    QPoint corner(at.captured(1).toInt(), at.captured(2).toInt());
+    if (hints.contains("window gravity: Static"))
+        corner -= client.topLeft() - frame.topLeft();
+    return QRect(corner, frame.size());
+}
+
+// The clock with the sample skin "tidewater" (236 x 72, its caption at 86, 22
+// and 138 x 28) at `left`, `top` pixels; its window id once it is shown.
+QString startClock(QProcess& clock, int left, int top) {
+    const QString bin = qEnvironmentVariable("DIALMERE_BIN_DIR");
+    Store::save("Skin", "Dir", bin + "/skins/tidewater/");
+    Store::save("Skin", "Name", "tidewater.ini");
+    Store::save("Skin", "Type", "dm");
+    Store::save("Settings", "LeftStart", QString::number(left * 15));
+    Store::save("Settings", "TopStart", QString::number(top * 15));
+    clock.setProcessChannelMode(QProcess::ForwardedChannels);
+    clock.start(bin + "/Dialmere", {});
+    if (!clock.waitForStarted())
+        return {};
+    const QDeadlineTimer deadline(10000);
+    do {
+        const QString id = clockWindow();
+        if (!id.isEmpty() && geometryOf(id) == QRect(left, top, 236, 72))
+            return id;
+        QTest::qWait(100);
+    } while (!deadline.hasExpired());
+    return {};
+}
+
+void endClock(QProcess& clock, const QString& id) {
+    run("xdotool", {"windowactivate", "--sync", id, "key", "--window", id, "F10"});
+    if (!clock.waitForFinished(10000)) {
+        clock.kill();
+        clock.waitForFinished();
+    }
+}
+
 } // namespace
 
 class SysClock : public QObject {
     Q_OBJECT
 private slots:
+    void init() { testEnv.clearStore(); }
     void mapsShapedAtItsPlaceAndQuitsOnF10();
+    void statesSurviveOnTopAndReload();
+    void windowsItOpensStayOnItsScreen();
+    void dateTooltipOnAnInactiveClock();
 };
 
 void SysClock::mapsShapedAtItsPlaceAndQuitsOnF10() {
@@ -150,6 +235,125 @@ void SysClock::mapsShapedAtItsPlaceAndQuitsOnF10() {
     QCOMPARE(Store::get("Settings", "LeftStart", ""), QString("3000"));
     QCOMPARE(Store::get("Settings", "TopStart", ""), QString("1500"));
     QCOMPARE(Store::get("Settings", "OnTop", ""), QString("False"));
+}
+
+// Always on top switched on and off, each followed by a reload (the window is
+// hidden and shown again): the window on screen keeps out of the taskbar and
+// the pager, and is above others exactly when asked.
+void SysClock::statesSurviveOnTopAndReload() {
+    QProcess clock;
+    QString id = startClock(clock, 200, 100);
+    QVERIFY(!id.isEmpty());
+    for (const char* onTop : {"True", "False", "True"}) {
+        Store::save("Settings", "OnTop", onTop);
+        run("xdotool", {"key", "--window", id, "F5"});
+        const bool above = QByteArray(onTop) == "True";
+        QTRY_COMPARE_WITH_TIMEOUT(netWmState(id).contains("_NET_WM_STATE_ABOVE"), above, 10000);
+        run("xdotool", {"key", "--window", id, "F2"});
+        QTest::qWait(500);
+        QTRY_VERIFY_WITH_TIMEOUT(!(id = clockWindow()).isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(netWmState(id).contains("_NET_WM_STATE_SKIP_TASKBAR"), 10000);
+        const QString state = netWmState(id);
+        QVERIFY2(state.contains("_NET_WM_STATE_SKIP_PAGER"), qPrintable(state));
+        QVERIFY2(state.contains("_NET_WM_STATE_ABOVE") == above, qPrintable(state));
+        QCOMPARE(geometryOf(id), QRect(200, 100, 236, 72));
+    }
+    endClock(clock, id);
+}
+
+// The clock at the top of the screen, and partly beyond the bottom-left
+// corner: the Modules window and the skin's information box, centred on the
+// small clock, would stand partly off the screen. Each lies wholly on it,
+// frame included, both where the program asks the window manager to put it
+// (one that obeys puts it exactly there) and where this one does.
+void SysClock::windowsItOpensStayOnItsScreen() {
+    Store::save("Modules", "Name0", "Tool");
+    Store::save("Modules", "Exe0", "/bin/true");
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    struct Route {
+        const char* caption;
+        QStringList keys; // in the opened menu
+    };
+    // Alarm, Settings, Set Time, Always on top, Modules > (Load, Unload),
+    // Skin > (Load, About).
+    const Route routes[] = {
+        {"Modules", {"Down", "Down", "Down", "Down", "Down", "Right", "Down", "Return"}},
+        {"About Skin", {"Down", "Down", "Down", "Down", "Down", "Down", "Right", "Down", "Return"}},
+    };
+    for (const QPoint& place : {QPoint(500, 0), QPoint(-100, 740)}) {
+        QProcess clock;
+        const QString id = startClock(clock, place.x(), place.y());
+        QVERIFY(!id.isEmpty());
+        int step = 0;
+        for (const Route& route : routes) {
+            const QPoint at = place + QPoint(110 + 4 * step++, 20);
+            run("xdotool",
+                {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "3"});
+            QTRY_VERIFY_WITH_TIMEOUT(!otherWindows(id).isEmpty(), 10000);
+            QTest::qWait(200);
+            run("xdotool", QStringList{"key", "--delay", "80"} + route.keys);
+            QString window;
+            QTRY_VERIFY_WITH_TIMEOUT(!(window = run("xdotool", {"search", "--onlyvisible", "--name",
+                                                                QString("^%1$").arg(route.caption)})
+                                                    .trimmed())
+                                          .isEmpty(),
+                                     10000);
+            // Framed by the window manager.
+            QTRY_VERIFY_WITH_TIMEOUT(frameOf(window).height() > geometryOf(window).height(), 10000);
+            const QRect asked = askedFrame(window), frame = frameOf(window);
+            const QString where = QString("%1 at %2,%3: asked %4, got %5")
+                                      .arg(route.caption)
+                                      .arg(place.x())
+                                      .arg(place.y())
+                                      .arg(text(asked), text(frame));
+            QVERIFY2(screen.contains(asked), qPrintable(where));
+            QVERIFY2(screen.contains(frame), qPrintable(where));
+            run("xdotool", {"windowactivate", "--sync", window, "key", "Escape"});
+            QTRY_VERIFY_WITH_TIMEOUT(otherWindows(id).isEmpty(), 10000);
+        }
+        endClock(clock, id);
+    }
+}
+
+// The date appears as the caption's tooltip while another window is active,
+// as a clock on the desktop almost always stands.
+void SysClock::dateTooltipOnAnInactiveClock() {
+    QProcess clock;
+    const QString id = startClock(clock, 200, 100);
+    QVERIFY(!id.isEmpty());
+    const QDateTime started = QDateTime::currentDateTime();
+
+    QWidget other;
+    other.setWindowTitle("Other");
+    other.setGeometry(600, 400, 200, 120);
+    other.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&other));
+    const QString otherId = QString::number(other.winId());
+    run("xdotool", {"windowactivate", "--sync", otherId});
+    QTRY_COMPARE_WITH_TIMEOUT(run("xdotool", {"getactivewindow"}).trimmed(), otherId, 10000);
+
+    // The date is put into the tooltip at the first tick of a minute.
+    const QDateTime minuteCheck =
+        QDateTime(started.date(), QTime(started.time().hour(), started.time().minute()))
+            .addSecs(63);
+    QTest::qWait(int(qMax<qint64>(0, QDateTime::currentDateTime().msecsTo(minuteCheck))));
+
+    const QPoint caption(200 + 86 + 69, 100 + 22 + 14);
+    for (const QPoint& at : {caption - QPoint(6, 0), caption}) {
+        run("xdotool", {"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())});
+        QTest::qWait(100);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            for (const QString& w : otherWindows(id)) {
+                if (run("xprop", {"-id", w, "_NET_WM_WINDOW_TYPE"}).contains("TOOLTIP"))
+                    return true;
+            }
+            return false;
+        }(),
+        10000);
+    QCOMPARE(run("xdotool", {"getactivewindow"}).trimmed(), otherId);
+    endClock(clock, id);
 }
 
 QTEST_MAIN(SysClock)

@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QWidget>
 #include <memory>
 
 static TestEnv testEnv;
@@ -163,6 +164,7 @@ private slots:
     void settingsEscapeStoresNothing();
     void alarmTypedTime();
     void aboutDragAndClose();
+    void aboutTakesEscapeAtOnce();
 };
 
 // Enter presses OK; with no clock running the values are stored and the
@@ -282,6 +284,27 @@ void TestDialogs::aboutDragAndClose() {
     xdo({"mousemove", "--sync", QString::number(close.x()), QString::number(close.y())});
     QTest::qWait(100);
     xdo({"click", "1"});
+    QVERIFY(m.endsWithin(3000));
+}
+
+// Started from another program's window, as from the clock's menu, DMAbout
+// has the keyboard as soon as it is there: Escape, pressed without a click,
+// closes it.
+void TestDialogs::aboutTakesEscapeAtOnce() {
+    QWidget other;
+    other.setWindowTitle("Other");
+    other.setGeometry(40, 40, 200, 120);
+    other.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&other));
+    const QString otherId = QString::number(other.winId());
+    xdo({"windowactivate", "--sync", otherId});
+    QTRY_COMPARE_WITH_TIMEOUT(xdo({"getactivewindow"}), otherId, 3000);
+
+    Module m("DMAbout");
+    const QString id = waitForWindow("About Dialmere");
+    QVERIFY(!id.isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(xdo({"getactivewindow"}), id, 3000);
+    xdo({"key", "Escape"});
     QVERIFY(m.endsWithin(3000));
 }
 

@@ -1,7 +1,9 @@
 // The skin browser on a real X server with a window manager: its window, the
 // preview cut to the skin's outline on the screen, a choice made with the real
-// pointer and keyboard, and the close box counting as Cancel.
+// pointer and keyboard, and Escape and the close box counting as Cancel.
 #include "inireader.h"
+#include "modskin.h"
+#include "skinformat.h"
 #include "store.h"
 #include "sys_skinload_x.h"
 #include "testenv.h"
@@ -73,31 +75,42 @@ private slots:
         QVERIFY2(!actions.contains("_NET_WM_ACTION_RESIZE"), qPrintable(actions));
     }
 
-    // The stored skin is previewed cut to its outline: none of its magenta
-    // shows; a double-click brings the hidden picture with its own outline.
+    // The stored skin is previewed cut to its outline, in its own format:
+    // none of its transparent colour shows; a double-click brings the hidden
+    // picture with its own outline.
+    void previewIsShaped_data() {
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("own") << "ember";
+        QTest::newRow("Pendrix") << "marshlight";
+        QTest::newRow("Olvo, green cut away") << "verdigris";
+    }
     void previewIsShaped() {
-        storeSkin("ember", "ember.ini");
+        QFETCH(QString, folder);
+        storeSkin(folder, folder + ".ini");
         startBrowser();
-        const QString ini = skinsDir() + "/ember/ember.ini";
-        const QImage shown(skinsDir() + "/ember/" + readIniValue(ini, "background", "image"));
-        const QImage hidden(skinsDir() + "/ember/" + readIniValue(ini, "background", "hideimage"));
+        const QString dir = skinsDir() + "/" + folder + "/";
+        const QString ini = dir + folder + ".ini";
+        const QString type = SkinFormat::recogniseType(ini);
+        const QImage shown(dir + SkinFormat::pictureValue(ini, type, false));
+        const QImage hidden(dir + SkinFormat::pictureValue(ini, type, true));
         QVERIFY(!shown.isNull() && !hidden.isNull());
+        const QRgb transparent = colourValueToRgb(SkinFormat::transColour(ini, type));
 
         const QRect box(client().topLeft() + QPoint(px(4260), py(15)), QSize(px(3180), py(2175)));
-        X::ShapeCheck c = X::checkShape(shown, X::grab(box));
+        X::ShapeCheck c = X::checkShape(shown, X::grab(box), transparent);
         QVERIFY(c.cutAway > 0 && c.opaque > 0);
         QCOMPARE(c.magentaShown, 0);
         QCOMPARE(c.opaqueShown, c.opaque);
 
         // Double-click an opaque pixel in the middle of the picture.
         const QPoint middle(shown.width() / 2, shown.height() / 2);
-        QVERIFY(shown.pixel(middle) != qRgb(255, 0, 255));
+        QVERIFY((shown.pixel(middle) & 0xFFFFFF) != (transparent & 0xFFFFFF));
         X::xdo({"mousemove", "--window", m_window, QString::number(px(4260) + middle.x()),
                 QString::number(py(15) + middle.y())});
         QTest::qWait(100);
         X::xdo({"click", "--repeat", "2", "--delay", "60", "1"});
         QTest::qWait(500);
-        c = X::checkShape(hidden, X::grab(box));
+        c = X::checkShape(hidden, X::grab(box), transparent);
         QCOMPARE(c.magentaShown, 0);
         QCOMPARE(c.opaqueShown, c.opaque);
     }
@@ -127,27 +140,32 @@ private slots:
         QCOMPARE(stored("Type"), QString("dm"));
     }
 
-    // Escape does nothing; the window manager's close is Cancel: with no valid
-    // skin the message, then the cancel marker; with one, nothing.
-    void closeBoxIsCancel() {
+    // Escape and the window manager's close are Cancel: with no valid skin
+    // the message, then the cancel marker; with one, nothing.
+    void escapeAndCloseBoxAreCancel_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("validStored");
+        QTest::newRow("Escape, no valid skin") << "Escape" << false;
+        QTest::newRow("Escape, valid skin") << "Escape" << true;
+        QTest::newRow("close box, no valid skin") << "alt+F4" << false;
+        QTest::newRow("close box, valid skin") << "alt+F4" << true;
+    }
+    void escapeAndCloseBoxAreCancel() {
+        QFETCH(QString, key);
+        QFETCH(bool, validStored);
+        if (validStored)
+            storeSkin("ember", "ember.ini");
         startBrowser();
-        X::keys(m_window, {"Escape"});
-        QTest::qWait(300);
-        QVERIFY(X::windowShown("Load Skin"));
-        X::keys(m_window, {"alt+F4"});
-        const QString box = X::waitForWindow("No Skin Selected");
-        QVERIFY2(!box.isEmpty(), "no message came");
-        QCOMPARE(stored("Dir"), QString("<absent>")); // the marker comes after the box
-        X::keys(box, {"Return"});
+        X::keys(m_window, {key});
+        if (!validStored) {
+            const QString box = X::waitForWindow("No Skin Selected");
+            QVERIFY2(!box.isEmpty(), "no message came");
+            QCOMPARE(stored("Dir"), QString("<absent>")); // the marker comes after the box
+            X::keys(box, {"Return"});
+        }
         QVERIFY(browserEnded());
-        QCOMPARE(stored("Dir"), QString("cancel"));
-
-        storeSkin("ember", "ember.ini");
-        startBrowser();
-        X::keys(m_window, {"alt+F4"});
-        QVERIFY(browserEnded());
-        QCOMPARE(stored("Dir"), skinsDir() + "/ember/");
-        QCOMPARE(stored("Name"), QString("ember.ini"));
+        QCOMPARE(stored("Dir"), validStored ? skinsDir() + "/ember/" : QString("cancel"));
+        QCOMPARE(stored("Name"), validStored ? QString("ember.ini") : QString("<absent>"));
     }
 };
 

@@ -6,6 +6,7 @@
 #include "inireader.h"
 #include "keysignal.h"
 #include "modskin.h"
+#include "skinformat.h"
 #include "store.h"
 #include "sys_skinload_x.h"
 #include "testenv.h"
@@ -119,18 +120,25 @@ private:
     }
 
     // The clock's window stands in the skin's size and shows the skin's
-    // picture cut to its outline: no magenta, the opaque pixels as drawn
-    // (but for those under the time caption).
+    // picture cut to its outline: none of its transparent colour, the opaque
+    // pixels as drawn (but for those under the time caption). Read in the
+    // skin's own format.
     void verifyClockShows(const QString& id, const QString& folder) {
         const QString dir = skinsDir() + "/" + folder + "/";
         const QString ini = dir + QDir(dir).entryList({"*.ini"}).value(0);
-        const QImage face(dir + readIniValue(ini, "background", "image"));
+        const QString type = SkinFormat::recogniseType(ini);
+        const QImage face(dir + SkinFormat::pictureValue(ini, type, false));
         QVERIFY(!face.isNull());
-        const QSize size(int(leadingNumber(readIniValue(ini, "background", "width"))),
-                         int(leadingNumber(readIniValue(ini, "background", "height"))));
+        const SkinFormat::KeyTable& table = SkinFormat::keyTable(type);
+        const QString section = table.sections[1];
+        const QSize size =
+            type == "ol" ? face.size()
+                         : QSize(int(leadingNumber(readIniValue(ini, section, table.keys[7]))),
+                                 int(leadingNumber(readIniValue(ini, section, table.keys[8]))));
         QTRY_COMPARE_WITH_TIMEOUT(X::geometry(id).size(), size, 5000);
         QTest::qWait(300); // let it paint
-        const X::ShapeCheck c = X::checkShape(face, X::grab(X::geometry(id)));
+        const X::ShapeCheck c = X::checkShape(face, X::grab(X::geometry(id)),
+                                              colourValueToRgb(SkinFormat::transColour(ini, type)));
         QVERIFY(c.cutAway > 0);
         QCOMPARE(c.magentaShown, 0);
         QVERIFY2(
@@ -159,8 +167,15 @@ private slots:
     }
 
     // Empty store: the browser comes, the clock stays hidden; a skin chosen
-    // and OK: the clock appears with it.
+    // and OK: the clock appears with it. Each sample skin, whatever its format.
+    void firstStartOk_data() {
+        QTest::addColumn<int>("index");
+        const QStringList folders = skinFolders();
+        for (int i = 0; i < folders.size(); ++i)
+            QTest::newRow(qPrintable(folders.at(i))) << i;
+    }
     void firstStartOk() {
+        QFETCH(int, index);
         startClock();
         const QString browser = X::waitForWindow("Load Skin");
         QVERIFY2(!browser.isEmpty(), "the clock did not open the skin browser");
@@ -168,9 +183,10 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(clockTrayIcons(), 1, 5000);
 
         // The browser opens on the skins folder (the clock's working folder):
-        // into the folder list, down to the first skin folder, open it; click
-        // its skin file, then OK.
-        X::keys(browser, {"Tab", "Down", "Return"});
+        // into the folder list, down to the skin's folder, open it; click its
+        // skin file, then OK.
+        X::keys(browser,
+                QStringList{"Tab"} + QStringList(index + 1, "Down") + QStringList{"Return"});
         X::click(browser, firstFileRow());
         QTest::qWait(300);
         QVERIFY(clockWindow().isEmpty());
@@ -179,10 +195,12 @@ private slots:
         const QString id = waitForClockWindow();
         QVERIFY2(!id.isEmpty(), "the clock did not appear");
         QVERIFY(X::waitForWindowGone("Load Skin"));
-        const QString folder = skinFolders().first();
+        const QString folder = skinFolders().at(index);
         verifyClockShows(id, folder);
-        QCOMPARE(stored("Skin", "Dir"), skinsDir() + "/" + folder + "/");
-        QCOMPARE(stored("Skin", "Type"), QString("dm"));
+        const QString dir = skinsDir() + "/" + folder + "/";
+        QCOMPARE(stored("Skin", "Dir"), dir);
+        const QString name = stored("Skin", "Name");
+        QCOMPARE(stored("Skin", "Type"), SkinFormat::recogniseType(dir + name));
         QCOMPARE(m_clock.state(), QProcess::Running);
 
         KeySignal::send(KeySignal::F10, true);

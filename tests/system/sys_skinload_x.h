@@ -111,22 +111,24 @@ inline QImage grab(const QRect& rect) {
 }
 
 // How a shaped picture shows on the screen: `screen` is the grab of the place
-// where `picture` is drawn. Counts the picture's magenta pixels that show as
-// magenta (should be none: cut away) and its opaque pixels that show as they
-// are (all but those under a caption).
+// where `picture` is drawn. Counts the picture's pixels of the transparent
+// colour (magenta unless the skin names another) that show as that colour
+// (should be none: cut away) and its opaque pixels that show as they are (all
+// but those under a caption).
 struct ShapeCheck {
     int cutAway = 0, magentaShown = 0, opaque = 0, opaqueShown = 0;
 };
-inline ShapeCheck checkShape(const QImage& picture, const QImage& screen) {
+inline ShapeCheck checkShape(const QImage& picture, const QImage& screen,
+                             QRgb transparent = 0xFF00FF) {
     ShapeCheck c;
     const QImage pic = picture.convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < pic.height() && y < screen.height(); ++y) {
         for (int x = 0; x < pic.width() && x < screen.width(); ++x) {
             const QRgb p = pic.pixel(x, y);
             const QRgb s = screen.pixel(x, y) & 0xFFFFFF;
-            if ((p & 0xFFFFFF) == 0xFF00FF || qAlpha(p) == 0) {
+            if ((p & 0xFFFFFF) == (transparent & 0xFFFFFF) || qAlpha(p) == 0) {
                 ++c.cutAway;
-                if (s == 0xFF00FF)
+                if (s == (transparent & 0xFFFFFF))
                     ++c.magentaShown;
             } else if (qAlpha(p) == 255) {
                 ++c.opaque;

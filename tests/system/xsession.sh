@@ -1,10 +1,24 @@
 #!/usr/bin/env bash
 # Runs a command on a private X server (Xvfb) with the openbox window manager,
-# and with --tray also a tray host (trayer). Everything started here is ended
-# when the command ends.
+# and with --tray also a tray host (trayer); --screen WxH sets the screen's
+# size (1280x800 otherwise). Everything started here is ended when the
+# command ends.
+#   xsession.sh [--screen WxH] [--tray] command...
 set -u
 tray=0
-if [ "${1:-}" = "--tray" ]; then tray=1; shift; fi
+screen=1280x800
+while [ $# -gt 0 ]; do
+    case "$1" in
+    --tray) tray=1; shift ;;
+    --screen)
+        if ! [[ "${2:-}" =~ ^[0-9]+x[0-9]+$ ]]; then
+            echo "xsession: --screen wants WIDTHxHEIGHT, e.g. 3000x800" >&2
+            exit 2
+        fi
+        screen=$2; shift 2 ;;
+    *) break ;;
+    esac
+done
 
 workdir=$(mktemp -d)
 cleanup() {
@@ -18,7 +32,7 @@ trap cleanup EXIT
 
 # -displayfd picks a free display number, so tests may run side by side.
 exec 3>"$workdir/display"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >"$workdir/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp >"$workdir/xvfb.log" 2>&1 &
 x_pid=$!
 for _ in $(seq 100); do
     [ -s "$workdir/display" ] && break

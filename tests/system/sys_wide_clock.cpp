@@ -1,0 +1,94 @@
+// The clock on a desktop 3000 pixels wide: it comes back where it was, also
+// far beyond 2184 pixels (32767 twips), and a stored place off the screen
+// puts it wholly on the screen in its skin's size.
+#include "store.h"
+#include "testenv.h"
+
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QtTest>
+
+static TestEnv testEnv;
+
+namespace {
+
+QString run(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(10000)) {
+        p.kill();
+        p.waitForFinished();
+    }
+    return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+}
+
+QString clockWindow() {
+    return run("xdotool", {"search", "--onlyvisible", "--name", "^Dialmere$"})
+        .split('\n', Qt::SkipEmptyParts)
+        .value(0);
+}
+
+QRect geometryOf(const QString& id) {
+    QMap<QString, int> v;
+    for (const QString& line : run("xdotool", {"getwindowgeometry", "--shell", id}).split('\n')) {
+        const int eq = line.indexOf('=');
+        if (eq > 0)
+            v[line.left(eq)] = line.mid(eq + 1).toInt();
+    }
+    return QRect(v.value("X"), v.value("Y"), v.value("WIDTH"), v.value("HEIGHT"));
+}
+
+} // namespace
+
+class SysWideClock : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { testEnv.clearStore(); }
+    void comesBackInItsPlace_data();
+    void comesBackInItsPlace();
+};
+
+void SysWideClock::comesBackInItsPlace_data() {
+    QTest::addColumn<QString>("left"); // LeftStart and TopStart as stored
+    QTest::addColumn<QString>("top");
+    QTest::addColumn<QPoint>("expected");
+    // The sample skin "tidewater" is 236 x 72.
+    QTest::newRow("2500 pixels from the left") << "37500"
+                                               << "1500" << QPoint(2500, 100);
+    QTest::newRow("beyond the right edge") << "60000"
+                                           << "1500" << QPoint(3000 - 236, 100);
+    QTest::newRow("a corner seen only") << "44850"
+                                        << "11925" << QPoint(3000 - 236, 800 - 72);
+    QTest::newRow("an edge seen only") << "15000"
+                                       << "11925" << QPoint(1000, 800 - 72);
+}
+
+void SysWideClock::comesBackInItsPlace() {
+    QFETCH(QString, left);
+    QFETCH(QString, top);
+    QFETCH(QPoint, expected);
+    const QString bin = qEnvironmentVariable("DIALMERE_BIN_DIR");
+    QVERIFY2(!bin.isEmpty(), "DIALMERE_BIN_DIR is not set");
+    Store::save("Skin", "Dir", bin + "/skins/tidewater/");
+    Store::save("Skin", "Name", "tidewater.ini");
+    Store::save("Skin", "Type", "dm");
+    Store::save("Settings", "LeftStart", left);
+    Store::save("Settings", "TopStart", top);
+
+    QProcess clock;
+    clock.setProcessChannelMode(QProcess::ForwardedChannels);
+    clock.start(bin + "/Dialmere", {});
+    QVERIFY(clock.waitForStarted());
+    QString id;
+    QTRY_VERIFY_WITH_TIMEOUT(!(id = clockWindow()).isEmpty(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(geometryOf(id), QRect(expected, QSize(236, 72)), 5000);
+
+    // It stores the place it stands at, and finds it again.
+    run("xdotool", {"windowactivate", "--sync", id, "key", "--window", id, "F10"});
+    QVERIFY(clock.waitForFinished(10000));
+    QCOMPARE(Store::get("Settings", "LeftStart", ""), QString::number(expected.x() * 15));
+    QCOMPARE(Store::get("Settings", "TopStart", ""), QString::number(expected.y() * 15));
+}
+
+QTEST_MAIN(SysWideClock)
+#include "sys_wide_clock.moc"

@@ -292,8 +292,9 @@ void TestMenu::minimizeRestoreFlips() {
 
 void TestMenu::skinCommands() {
     menu->mnuSkinLoad->trigger();
-    // DMSkinLoad stores the type with its choice; nothing is stored before.
-    QCOMPARE(Store::get("Skin", "Type", "?"), QStringLiteral("?"));
+    // No valid skin is stored here, so there is no type to keep: "dm" is
+    // stored for the browser's choice (a stored skin keeps its type).
+    QCOMPARE(Store::get("Skin", "Type", "?"), QStringLiteral("dm"));
     QCOMPARE(processes.started,
              QStringList{QCoreApplication::applicationDirPath() + "/modules/DMSkinLoad"});
     menu->mnuSkinAbout->trigger();

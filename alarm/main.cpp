@@ -1,8 +1,13 @@
+#include "commandline.h"
 #include "frmmain.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
+    if (const auto code =
+            CommandLine::handle(argc, argv, QStringLiteral("DMAlarm"),
+                                QStringLiteral("The daily alarm of the Dialmere clock.")))
+        return *code;
     QApplication app(argc, argv);
     frmMain window;
     // Closing the window ends the program, also when Escape hides it: a

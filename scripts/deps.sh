@@ -5,6 +5,7 @@ set -eu
 packages=(
     cmake g++ make pkg-config ccache
     qt6-base-dev qt6-base-dev-tools libgl-dev libx11-dev
+    libcanberra-dev
     fonts-dejavu-core
     xvfb xauth openbox xdotool trayer x11-utils x11-apps
     clang libclang-rt-14-dev libbenchmark-dev

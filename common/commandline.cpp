@@ -16,6 +16,8 @@ QString version() {
 Outcome parse(const QStringList& arguments, const QString& program, const QString& description) {
     QCommandLineParser parser;
     parser.setApplicationDescription(description);
+    // "-platform" is one unknown word, not eight unknown letters.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     // Our own options rather than addHelpOption(): that one also offers
     // --help-all with Qt's options, which these programs do not take.
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},

@@ -50,7 +50,7 @@ void TestCommandLine::programs_data() {
     // Qt's own options are not ours either.
     QTest::newRow("Dialmere -platform")
         << "Dialmere" << QStringList{"-platform", "xcb"} << 2 << ""
-        << "Dialmere: Unknown options: p, l, a, t, f, o, r, m.\nUsage: Dialmere [options]\n";
+        << "Dialmere: Unknown option 'platform'.\nUsage: Dialmere [options]\n";
 }
 
 // `out` and `err` are what the output starts with; nothing else may be on the

@@ -4,6 +4,7 @@
 
 #ifdef DIALMERE_HAVE_CANBERRA
 #include <canberra.h>
+#include <memory>
 #endif
 
 namespace AlarmSound {
@@ -11,10 +12,14 @@ namespace AlarmSound {
 #ifdef DIALMERE_HAVE_CANBERRA
 namespace {
 
+struct ContextDeleter {
+    void operator()(ca_context* c) const { ca_context_destroy(c); }
+};
+
 // One context for the program's life: destroying it would cut a playing
-// sound short, and the program's end releases it anyway.
+// sound short. It goes when the program ends.
 ca_context* context() {
-    static ca_context* const ctx = [] {
+    static const std::unique_ptr<ca_context, ContextDeleter> ctx([] {
         ca_context* c = nullptr;
         if (ca_context_create(&c) != CA_SUCCESS)
             return static_cast<ca_context*>(nullptr);
@@ -25,8 +30,8 @@ ca_context* context() {
             return static_cast<ca_context*>(nullptr);
         }
         return c;
-    }();
-    return ctx;
+    }());
+    return ctx.get();
 }
 
 } // namespace

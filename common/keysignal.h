@@ -67,8 +67,8 @@ public:
     void setFrontHandler(std::function<void()> handler) { m_toFront = std::move(handler); }
 
     // Starts listening unless another live clock already does (then returns
-    // false and the clock runs without listening). A stale socket file left by
-    // a killed clock is removed first.
+    // false, and otherClockAnswered() says so). A stale socket file left by a
+    // killed clock is removed first.
     bool listen();
     bool isListening() const;
     // The last listen() found a live clock that takes the signals.

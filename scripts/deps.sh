@@ -11,6 +11,7 @@ set -eu
 packages=(
     cmake g++ make pkg-config ccache
     qt6-base-dev qt6-base-dev-tools libgl-dev libx11-dev
+    libcanberra-dev
     fonts-dejavu-core
 )
 for set in "$@"; do

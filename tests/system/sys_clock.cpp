@@ -287,8 +287,8 @@ void SysClock::windowsItOpensStayOnItsScreen() {
         int step = 0;
         for (const Route& route : routes) {
             const QPoint at = place + QPoint(110 + 4 * step++, 20);
-            run("xdotool",
-                {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "3"});
+            run("xdotool", {"mousemove", "--sync", QString::number(at.x()), QString::number(at.y()),
+                            "sleep", "0.15", "click", "3"});
             QTRY_VERIFY_WITH_TIMEOUT(!otherWindows(id).isEmpty(), 10000);
             QTest::qWait(200);
             run("xdotool", QStringList{"key", "--delay", "80"} + route.keys);

@@ -119,7 +119,8 @@ void TestLateTray::iconComesWithTheTrayAndMinimizeWorks() {
 
     // "Minimize", the item above "Quit", is offered now and hides the clock.
     const QPoint at = geometry(m_window).topLeft() + QPoint(26, 26);
-    xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "3"});
+    xdotool({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y()), "sleep",
+             "0.15", "click", "3"});
     QTest::qWait(400);
     xdotool({"key", "--delay", "60", "Up", "Up", "Return"});
     QTRY_VERIFY_WITH_TIMEOUT(!isViewable(m_window), 5000);

@@ -71,7 +71,8 @@ QStringList icons() {
 // Opens the menu with a right click at `at` and picks the item `up` places
 // above the bottom one ("Quit" 0, "Minimize" 1).
 void chooseFromMenu(const QPoint& at, int up) {
-    xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "3"});
+    xdotool({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y()), "sleep",
+             "0.15", "click", "3"});
     QTest::qWait(400);
     QStringList keys{"key", "--delay", "60"};
     for (int i = 0; i <= up; ++i)

@@ -198,7 +198,9 @@ void TestTrayUse::minimizeAndRestoreFromTray() {
     QTRY_VERIFY_WITH_TIMEOUT(!isViewable(m_window), 5000);
     // A left click on the icon does not bring it back.
     click(geometry(m_icon).center(), 1);
-    QTest::qWait(300);
+    // Longer than a double-click: Qt's tray icon takes a right press that
+    // follows a left one within that time as half of a double-click.
+    QTest::qWait(600);
     QVERIFY(!isViewable(m_window));
     // The tray icon's menu does, with "Restore".
     chooseFromMenu(geometry(m_icon).center(), 1);

@@ -1,10 +1,12 @@
 #include "frmmain.h"
 #include "keysignal.h"
+#include "translation.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    Translation::installForSystem();
     // The clock ends only through its quit path (Quit, F10, the close box, a
     // skin load given up), never because its window is hidden while a
     // message box closes.

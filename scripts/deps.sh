@@ -4,7 +4,7 @@
 set -eu
 packages=(
     cmake g++ make pkg-config ccache
-    qt6-base-dev qt6-base-dev-tools libgl-dev libx11-dev
+    qt6-base-dev qt6-base-dev-tools libgl-dev libx11-dev qt6-l10n-tools qt6-tools-dev qt6-translations-l10n
     fonts-dejavu-core
     xvfb xauth openbox xdotool trayer x11-utils x11-apps
     clang libclang-rt-14-dev libbenchmark-dev

@@ -1,9 +1,11 @@
 #include "frmmain.h"
+#include "translation.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    Translation::installForSystem();
     frmMain window;
     // Closing the window ends the program, also when Escape hides it: a
     // dialog hidden that way does not count as the last window closed.

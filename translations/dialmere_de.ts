@@ -167,7 +167,7 @@ Stellen Sie die Uhrzeit in den Einstellungen Ihres Systems ein.</translation>
     </message>
     <message>
         <source>&amp;Apply</source>
-        <translation>&amp;Übernehmen</translation>
+        <translation>An&amp;wenden</translation>
     </message>
     <message>
         <source>&amp;Cancel</source>

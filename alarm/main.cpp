@@ -5,6 +5,8 @@
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    // Ties the windows to the installed desktop entry (its icon and name).
+    QGuiApplication::setDesktopFileName(QStringLiteral(DIALMERE_DESKTOP_ID));
     Translation::installForSystem();
     frmMain window;
     // Closing the window ends the program, also when Escape hides it: a

@@ -248,7 +248,11 @@ bool frmMain::startSkinLoad(qint64* pid) {
     program += QStringLiteral(".exe");
 #endif
     qint64 started = 0;
-    if (Seams::processes().startDetachedWithPid(program, {}, &started)) {
+    // Started for the wait at start-up, the browser is of no use without
+    // this clock and ends with it.
+    const bool ok = pid ? Seams::processes().startChild(program, {}, &started)
+                        : Seams::processes().startDetachedWithPid(program, {}, &started);
+    if (ok) {
         if (pid)
             *pid = started;
         return true;

@@ -6,6 +6,8 @@
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    // Ties the windows to the installed desktop entry (its icon and name).
+    QGuiApplication::setDesktopFileName(QStringLiteral(DIALMERE_DESKTOP_ID));
     Translation::installForSystem();
     frmMain window;
     keepOffTaskbarAndPager(&window);

@@ -325,6 +325,16 @@ Prüfen Sie, ob diese Datei und ihr Ordner beschreibbar sind.</translation>
         <source>Close</source>
         <translation>Schließen</translation>
     </message>
+    <message>
+        <source>The chosen skin could not be stored in
+%1
+
+Check that this file and its folder may be written.</source>
+        <translation>Der gewählte Skin konnte nicht gespeichert werden in
+%1
+
+Prüfen Sie, ob diese Datei und ihr Ordner beschreibbar sind.</translation>
+    </message>
 </context>
 <context>
     <name>frmMenu</name>

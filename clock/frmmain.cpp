@@ -97,6 +97,7 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent) {
 
     m_keySignals = new KeySignalReceiver(
         this, [this](int keyCode) { keyDown(keyCode); }, this);
+    m_keySignals->setFrontHandler([this] { bringToFront(); });
 }
 
 frmMain::~frmMain() {
@@ -108,6 +109,8 @@ bool frmMain::start() {
     SysIcon = new CSystrayIcon(nullptr, this);
     SysIcon->Initialize(this, windowIcon(), QStringLiteral("Dialmere"), 512);
     connect(SysIcon, &CSystrayIcon::trayEvent, this, &frmMain::trayEvent);
+    connect(SysIcon, &CSystrayIcon::trayAvailabilityChanged, this,
+            &frmMain::trayAvailabilityChanged);
     SysIcon->ShowIcon();
     loadSettings(true);
     // The tick runs from now on, also while the skin load below waits.
@@ -303,6 +306,26 @@ void frmMain::quitProgram() {
     hide();
     emit programEnding();
     QCoreApplication::quit();
+}
+
+void frmMain::bringToFront() {
+    if (m_quitting || skin()->isLoading())
+        return;
+    show(); // the menu offers Minimize again once it finds the clock shown
+    raise();
+    activateWindow();
+}
+
+void frmMain::trayAvailabilityChanged(bool available) {
+    if (m_quitting || !SysIcon)
+        return;
+    if (available) {
+        SysIcon->ShowIcon(); // does nothing when the icon is there already
+        return;
+    }
+    SysIcon->HideIcon();
+    if (!isVisible() && !skin()->isLoading())
+        show();
 }
 
 void frmMain::tick() {

@@ -1,5 +1,7 @@
 #include "seams.h"
 
+#include "alarmsound.h"
+
 #include <QApplication>
 #include <QProcess>
 
@@ -95,7 +97,7 @@ public:
         box->raise();
         box->activateWindow();
     }
-    void beep() override { QApplication::beep(); }
+    void beep() override { AlarmSound::play(); }
 };
 
 RealClock realClock;

@@ -56,6 +56,7 @@ public:
     // Not modal: the caller goes on at once (the clock keeps ticking).
     virtual void tell(QWidget* parent, QMessageBox::Icon icon, const QString& title,
                       const QString& text) = 0;
+    // The alarm's sound: the sound theme's alarm, or the plain beep.
     virtual void beep() = 0;
 };
 

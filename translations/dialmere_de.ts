@@ -335,6 +335,26 @@ Check that this file and its folder may be written.</source>
 
 Prüfen Sie, ob diese Datei und ihr Ordner beschreibbar sind.</translation>
     </message>
+    <message>
+        <source>Start with the desktop</source>
+        <translation>Beim Anmelden starten</translation>
+    </message>
+    <message>
+        <source>The clock could not be set to start with the desktop:
+%1
+could not be written.</source>
+        <translation>Die Uhr konnte nicht für den Start beim Anmelden eingerichtet werden:
+%1
+konnte nicht geschrieben werden.</translation>
+    </message>
+    <message>
+        <source>The clock could not be kept from starting with the desktop:
+%1
+could not be changed.</source>
+        <translation>Der Start der Uhr beim Anmelden konnte nicht abgeschaltet werden:
+%1
+konnte nicht geändert werden.</translation>
+    </message>
 </context>
 <context>
     <name>frmMenu</name>

@@ -1,5 +1,6 @@
 #include "aboutpicture.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QLinearGradient>
@@ -61,7 +62,7 @@ void paint(QPainter& p) {
     p.setFont(title);
     p.setPen(StripText);
     p.drawText(strip.adjusted(8, 0, -40, 0), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("About..."));
+               QCoreApplication::translate("AboutPicture", "About..."));
 
     const QRectF mark(CloseMark);
     p.fillRect(mark, QColor(0x6E, 0x80, 0x95));

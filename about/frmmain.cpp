@@ -85,23 +85,23 @@ private:
 frmMain::frmMain(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
     initResources();
     setObjectName(QStringLiteral("frmMain"));
-    setWindowTitle(QStringLiteral("About Dialmere"));
+    setWindowTitle(tr("About Dialmere"));
     setWindowIcon(QIcon(QStringLiteral(":/dmabout/dialmere.png")));
     setFixedSize(twipsRect(0, 0, 4140, 3510).size());
     setAttribute(Qt::WA_OpaquePaintEvent);
 
     const QString version = Store::get(QLatin1String(Keys::Section::Settings),
                                        QLatin1String(Keys::Settings::Version), QStringLiteral("0"));
-    lblVersion = label(this, "lblVersion", QStringLiteral("Version ") + version,
+    lblVersion = label(this, "lblVersion", tr("Version ") + version,
                        twipsRect(2100, 600, 1290, 225), Qt::AlignLeft);
     Label1 = label(this, "Label1",
-                   QStringLiteral("Dialmere is a simple clock, easy to skin and easy to use, "
-                                  "with an alarm and many ways to make it your own. Its modular "
-                                  "build lets you update it by fetching only the module that "
-                                  "changed."),
+                   tr("Dialmere is a simple clock, easy to skin and easy to use, "
+                      "with an alarm and many ways to make it your own. Its modular "
+                      "build lets you update it by fetching only the module that "
+                      "changed."),
                    twipsRect(585, 1020, 3060, 1215), Qt::AlignLeft, true);
-    Label3 = label(this, "Label3", QStringLiteral("by the Dialmere team"),
-                   twipsRect(1290, 2655, 1800, 195), Qt::AlignRight);
+    Label3 = label(this, "Label3", tr("by the Dialmere team"), twipsRect(1290, 2655, 1800, 195),
+                   Qt::AlignRight);
     Label4 = label(this, "Label4", QStringLiteral("dialmere@example.org"),
                    twipsRect(2190, 2850, 1635, 210), Qt::AlignRight);
     // From (225, 3105) to (3915, 3105).
@@ -109,11 +109,11 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWi
     Line1 =
         placeWidget(new Line(this), "Line1", QRect(lineFrom.topLeft(), QSize(lineFrom.width(), 1)));
     Line1->setAttribute(Qt::WA_TransparentForMouseEvents);
-    Label2 = label(this, "Label2", QStringLiteral("Copyright \u00A9 2026 the Dialmere team"),
+    Label2 = label(this, "Label2", tr("Copyright \u00A9 2026 the Dialmere team"),
                    twipsRect(255, 3150, 3675, 210), Qt::AlignHCenter);
     Image1 = placeWidget(new HotSpot(this, [this] { close(); }), "Image1",
                          twipsRect(3735, 105, 330, 285));
-    Image1->setToolTip(QStringLiteral("Close"));
+    Image1->setToolTip(tr("Close"));
 
     // Presses on a label are the label's: they start no drag.
     for (QLabel* l : {lblVersion, Label1, Label3, Label4, Label2})

@@ -38,7 +38,7 @@ frmMain::frmMain(QWidget* parent)
       m_write(&Store::save) {
     initResources();
     setObjectName(QStringLiteral("frmMain"));
-    setWindowTitle(QStringLiteral("Alarm"));
+    setWindowTitle(tr("Alarm"));
     setWindowIcon(QIcon(QStringLiteral(":/dmalarm/dialmere.png")));
     setFixedSize(twipsRect(0, 0, 4680, 3315).size());
     // The classic size of dialog text, for which the places below were made.
@@ -46,37 +46,36 @@ frmMain::frmMain(QWidget* parent)
     dialogFont.setPointSizeF(8.0);
     setFont(dialogFont);
 
-    lblAlarmTime = placeWidget(new QLabel(QStringLiteral("Alarm Time:"), this), "lblAlarmTime",
+    lblAlarmTime = placeWidget(new QLabel(tr("Alarm Time:"), this), "lblAlarmTime",
                                twipsRect(120, 150, 1650, 195));
     txtAlarmTime =
         placeWidget(new QLineEdit(this), "txtAlarmTime", twipsRect(2430, 105, 2175, 285));
-    lblAlarmType = placeWidget(new QLabel(QStringLiteral("Alarm Type:"), this), "lblAlarmType",
+    lblAlarmType = placeWidget(new QLabel(tr("Alarm Type:"), this), "lblAlarmType",
                                twipsRect(120, 630, 1620, 225));
     cboAlarmType =
         placeWidget(new QComboBox(this), "cboAlarmType", twipsRect(2430, 600, 2205, 315));
     // List positions are the stored Type values.
-    cboAlarmType->addItems({QStringLiteral("Message Box"), QStringLiteral("Default Sound"),
-                            QStringLiteral("Start Program")});
+    cboAlarmType->addItems({tr("Message Box"), tr("Default Sound"), tr("Start Program")});
 
-    fraMessage = placeWidget(new QGroupBox(QStringLiteral("Message"), this), "fraMessage",
+    fraMessage = placeWidget(new QGroupBox(tr("Message"), this), "fraMessage",
                              twipsRect(60, 975, 4575, 1080));
     txtMessage =
         placeWidget(new QPlainTextEdit(fraMessage), "txtMessage", twipsRect(495, 300, 3960, 630));
     txtMessage->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtMessage->setTabChangesFocus(true);
-    txtMessage->setPlainText(QStringLiteral("Your message goes here!"));
+    txtMessage->setPlainText(tr("Your message goes here!"));
 
-    fraProgram = placeWidget(new QGroupBox(QStringLiteral("Program"), this), "fraProgram",
+    fraProgram = placeWidget(new QGroupBox(tr("Program"), this), "fraProgram",
                              twipsRect(60, 2085, 4575, 735));
     txtProgram =
         placeWidget(new QLineEdit(fraProgram), "txtProgram", twipsRect(495, 240, 3960, 330));
     txtProgram->setText(QStringLiteral("calc.exe"));
 
-    cmdOK = placeWidget(new QPushButton(QStringLiteral("&OK"), this), "cmdOK",
-                        twipsRect(1470, 2850, 1005, 420));
-    cmdCancel = placeWidget(new QPushButton(QStringLiteral("&Cancel"), this), "cmdCancel",
+    cmdOK =
+        placeWidget(new QPushButton(tr("&OK"), this), "cmdOK", twipsRect(1470, 2850, 1005, 420));
+    cmdCancel = placeWidget(new QPushButton(tr("&Cancel"), this), "cmdCancel",
                             twipsRect(2550, 2850, 1005, 420));
-    cmdApply = placeWidget(new QPushButton(QStringLiteral("&Apply"), this), "cmdApply",
+    cmdApply = placeWidget(new QPushButton(tr("&Apply"), this), "cmdApply",
                            twipsRect(3615, 2850, 1005, 420));
     cmdOK->setDefault(true);
 
@@ -100,8 +99,7 @@ frmMain::frmMain(QWidget* parent)
 
 void frmMain::loadAlarm() {
     txtAlarmTime->setText(Store::get(Section, K::Time, QString()));
-    txtMessage->setPlainText(
-        Store::get(Section, K::Message, QStringLiteral("Your message goes here!")));
+    txtMessage->setPlainText(Store::get(Section, K::Message, tr("Your message goes here!")));
     txtProgram->setText(Store::get(Section, K::Program, QStringLiteral("calc.exe")));
     // A Type this dialog never writes selects the first entry.
     int type = Store::getInteger(Section, K::Type, QStringLiteral("0"));
@@ -147,9 +145,9 @@ bool frmMain::saveAlarm() {
 bool frmMain::store() {
     if (saveAlarm())
         return true;
-    Seams::messages().ask(this, QMessageBox::Warning, QStringLiteral("Alarm"),
-                          QStringLiteral("The alarm could not be stored in\n%1\n\n"
-                                         "Check that this file and its folder may be written.")
+    Seams::messages().ask(this, QMessageBox::Warning, tr("Alarm"),
+                          tr("The alarm could not be stored in\n%1\n\n"
+                             "Check that this file and its folder may be written.")
                               .arg(Store::filePath()),
                           QMessageBox::Ok);
     return false;

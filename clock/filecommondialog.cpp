@@ -1,5 +1,6 @@
 #include "filecommondialog.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -41,8 +42,11 @@ public:
             if (files.size() == 1 && !info.isDir() && !(info.isFile() && info.isExecutable())) {
                 QMessageBox::warning(
                     this, windowTitle(),
-                    info.exists() ? QStringLiteral("%1\nis not a program.").arg(info.fileName())
-                                  : QStringLiteral("%1\nFile not found.").arg(info.fileName()));
+                    info.exists()
+                        ? QCoreApplication::translate("FileCommonDialog", "%1\nis not a program.")
+                              .arg(info.fileName())
+                        : QCoreApplication::translate("FileCommonDialog", "%1\nFile not found.")
+                              .arg(info.fileName()));
                 return;
             }
         }

@@ -260,10 +260,10 @@ bool frmMain::startSkinLoad(qint64* pid) {
             *pid = started;
         return true;
     }
-    Seams::messages().ask(this, QMessageBox::Warning, QStringLiteral("Dialmere"),
-                          QStringLiteral("The skin browser could not be started:\n%1")
-                              .arg(QDir::toNativeSeparators(program)),
-                          QMessageBox::Ok);
+    Seams::messages().ask(
+        this, QMessageBox::Warning, QStringLiteral("Dialmere"),
+        tr("The skin browser could not be started:\n%1").arg(QDir::toNativeSeparators(program)),
+        QMessageBox::Ok);
     return false;
 }
 

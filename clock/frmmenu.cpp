@@ -13,8 +13,9 @@
 #include <QMenu>
 
 namespace {
-const QString kMinimize = QStringLiteral("Minimize");
-const QString kRestore = QStringLiteral("Restore");
+// Translated where used: the translation is installed after these are made.
+const char* const kMinimize = QT_TRANSLATE_NOOP("frmMenu", "Minimize");
+const char* const kRestore = QT_TRANSLATE_NOOP("frmMenu", "Restore");
 } // namespace
 
 QAction* frmMenu::item(QMenu* menu, const char* name, const QString& caption) {
@@ -44,30 +45,30 @@ frmMenu::frmMenu(frmMain* clock) : QWidget(nullptr), m_clock(clock) {
     mnuPopup = new QMenu(QStringLiteral("popup"), this);
     mnuPopup->setObjectName(QStringLiteral("mnuPopup"));
 
-    mnuAlarm = item(mnuPopup, "mnuAlarm", QStringLiteral("Alarm..."));
-    mnuSettings = item(mnuPopup, "mnuSettings", QStringLiteral("Settings..."));
-    mnuSetTime = item(mnuPopup, "mnuSetTime", QStringLiteral("Set Time..."));
-    mnuOnTop = item(mnuPopup, "mnuOnTop", QStringLiteral("Always on top"));
+    mnuAlarm = item(mnuPopup, "mnuAlarm", tr("Alarm..."));
+    mnuSettings = item(mnuPopup, "mnuSettings", tr("Settings..."));
+    mnuSetTime = item(mnuPopup, "mnuSetTime", tr("Set Time..."));
+    mnuOnTop = item(mnuPopup, "mnuOnTop", tr("Always on top"));
     mnuOnTop->setCheckable(true);
     mnuBar2 = separator(mnuPopup, "mnuBar2");
 
-    mnuModuleList = submenu(mnuPopup, "mnuModuleList", QStringLiteral("Modules"));
-    mnuModuleLoad = item(mnuModuleList, "mnuModuleLoad", QStringLiteral("Load..."));
-    mnuModuleUnload = item(mnuModuleList, "mnuModuleUnload", QStringLiteral("Unload..."));
+    mnuModuleList = submenu(mnuPopup, "mnuModuleList", tr("Modules"));
+    mnuModuleLoad = item(mnuModuleList, "mnuModuleLoad", tr("Load..."));
+    mnuModuleUnload = item(mnuModuleList, "mnuModuleUnload", tr("Unload..."));
     mnuBar3 = separator(mnuModuleList, "mnuBar3");
     // Element 0 is there from the start, hidden and without a caption.
     mnuModule << item(mnuModuleList, "mnuModule", QString());
 
-    mnuSkin = submenu(mnuPopup, "mnuSkin", QStringLiteral("Skin"));
-    mnuSkinLoad = item(mnuSkin, "mnuSkinLoad", QStringLiteral("Load..."));
-    mnuSkinAbout = item(mnuSkin, "mnuSkinAbout", QStringLiteral("About..."));
-    mnuImport = submenu(mnuPopup, "mnuImport", QStringLiteral("Import"));
-    mnuImportPX = item(mnuImport, "mnuImportPX", QStringLiteral("Pendrix Skin..."));
-    mnuImportOLVO = item(mnuImport, "mnuImportOLVO", QStringLiteral("Olvo Skin..."));
+    mnuSkin = submenu(mnuPopup, "mnuSkin", tr("Skin"));
+    mnuSkinLoad = item(mnuSkin, "mnuSkinLoad", tr("Load..."));
+    mnuSkinAbout = item(mnuSkin, "mnuSkinAbout", tr("About..."));
+    mnuImport = submenu(mnuPopup, "mnuImport", tr("Import"));
+    mnuImportPX = item(mnuImport, "mnuImportPX", tr("Pendrix Skin..."));
+    mnuImportOLVO = item(mnuImport, "mnuImportOLVO", tr("Olvo Skin..."));
     mnuBar1 = separator(mnuPopup, "mnuBar1");
-    mnuAbout = item(mnuPopup, "mnuAbout", QStringLiteral("About..."));
-    mnuMin = item(mnuPopup, "mnuMin", kMinimize);
-    mnuQuit = item(mnuPopup, "mnuQuit", QStringLiteral("Quit"));
+    mnuAbout = item(mnuPopup, "mnuAbout", tr("About..."));
+    mnuMin = item(mnuPopup, "mnuMin", tr(kMinimize));
+    mnuQuit = item(mnuPopup, "mnuQuit", tr("Quit"));
 
     connect(mnuAlarm, &QAction::triggered, this, [this] { startCompanion("DMAlarm"); });
     connect(mnuSettings, &QAction::triggered, this, [this] { startCompanion("DMSettings"); });
@@ -98,7 +99,7 @@ void frmMenu::unload() {
         // The list would be lost silently at the next start: say so while
         // the user can still note it.
         Seams::messages().ask(m_clock, QMessageBox::Warning, QStringLiteral("Dialmere"),
-                              QStringLiteral("Your module list could not be stored in\n%1")
+                              tr("Your module list could not be stored in\n%1")
                                   .arg(QDir::toNativeSeparators(Store::filePath())),
                               QMessageBox::Ok);
     }
@@ -107,11 +108,11 @@ void frmMenu::unload() {
 void frmMenu::popup(const QPoint& pos) {
     // "Restore" is the only record that Minimize hid the clock; a skin load
     // (F2) shows it again, and then the item must offer Minimize again.
-    if (mnuMin->text() == kRestore && m_clock->isVisible())
-        mnuMin->setText(kMinimize);
+    if (mnuMin->text() == tr(kRestore) && m_clock->isVisible())
+        mnuMin->setText(tr(kMinimize));
     // Without a tray icon nothing would bring a hidden clock back.
     const bool trayShown = m_clock->SysIcon && m_clock->SysIcon->Visible();
-    mnuMin->setEnabled(trayShown || mnuMin->text() == kRestore);
+    mnuMin->setEnabled(trayShown || mnuMin->text() == tr(kRestore));
     mnuPopup->exec(pos);
 }
 
@@ -126,19 +127,19 @@ void frmMenu::mnuOnTop_Click() {
 }
 
 void frmMenu::mnuMin_Click() {
-    if (mnuMin->text() == kMinimize) {
+    if (mnuMin->text() == tr(kMinimize)) {
         m_clock->setVisible(false);
-        mnuMin->setText(kRestore);
+        mnuMin->setText(tr(kRestore));
     } else {
         m_clock->setVisible(true);
-        mnuMin->setText(kMinimize);
+        mnuMin->setText(tr(kMinimize));
     }
 }
 
 void frmMenu::mnuModuleLoad_Click() {
     FileCommonDialog dialog;
     dialog.setInitialDirectory(QCoreApplication::applicationDirPath() + QStringLiteral("/modules"));
-    dialog.setFilter(QStringLiteral("Modules|*"));
+    dialog.setFilter(tr("Modules|*"));
     dialog.setExecutablesOnly(true);
     QString result = dialog.GetFileOpenName(false);
     result.chop(1);

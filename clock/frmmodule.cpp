@@ -18,7 +18,7 @@ QRect pixels(int left, int top, int width, int height) {
 
 frmModule::frmModule(ModuleList& list, QWidget* parent) : QDialog(parent), m_list(list) {
     setObjectName(QStringLiteral("frmModule"));
-    setWindowTitle(QStringLiteral("Modules"));
+    setWindowTitle(tr("Modules"));
     // A fixed tool window: title and close box only, no taskbar button.
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
@@ -29,12 +29,12 @@ frmModule::frmModule(ModuleList& list, QWidget* parent) : QDialog(parent), m_lis
     lstModules->setSortingEnabled(false);
     lstModules->setGeometry(pixels(0, 0, 2430, 2400));
 
-    cmdUnload = new QPushButton(QStringLiteral("Unload"), this);
+    cmdUnload = new QPushButton(tr("Unload"), this);
     cmdUnload->setObjectName(QStringLiteral("cmdUnload"));
     cmdUnload->setGeometry(pixels(15, 2430, 1200, 285));
     cmdUnload->setAutoDefault(false);
 
-    cmdClose = new QPushButton(QStringLiteral("Close"), this);
+    cmdClose = new QPushButton(tr("Close"), this);
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
     cmdClose->setGeometry(pixels(1215, 2430, 1200, 285));
     cmdClose->setAutoDefault(false);

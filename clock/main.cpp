@@ -2,6 +2,7 @@
 #include "frmmain.h"
 #include "keysignal.h"
 #include "quitsignals.h"
+#include "translation.h"
 
 #include <QApplication>
 #include <QSessionManager>
@@ -15,6 +16,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     // Ties the windows to the installed desktop entry (its icon and name).
     QGuiApplication::setDesktopFileName(QStringLiteral(DIALMERE_DESKTOP_ID));
+    Translation::installForSystem();
     // The clock ends only through its quit path (Quit, F10, the close box, a
     // skin load given up), never because its window is hidden while a
     // message box closes.

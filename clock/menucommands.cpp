@@ -15,12 +15,16 @@ QString modulePath(const QString& program) {
 bool startProgram(QWidget* parent, const QString& path, const QString& name) {
     if (Seams::processes().startDetached(path, {}))
         return true;
-    const QString where = path.isEmpty() ? QStringLiteral("No program file is stored for it.")
-                                         : QStringLiteral("The program \"%1\" is missing or "
+    const QString where =
+        path.isEmpty()
+            ? QCoreApplication::translate("MenuCommands", "No program file is stored for it.")
+            : QCoreApplication::translate("MenuCommands", "The program \"%1\" is missing or "
                                                           "cannot be run.")
-                                               .arg(QDir::toNativeSeparators(path));
-    Seams::messages().tell(parent, QMessageBox::Warning, QStringLiteral("Dialmere"),
-                           QStringLiteral("%1 cannot be started.\n\n%2").arg(name, where));
+                  .arg(QDir::toNativeSeparators(path));
+    Seams::messages().tell(
+        parent, QMessageBox::Warning, QStringLiteral("Dialmere"),
+        QCoreApplication::translate("MenuCommands", "%1 cannot be started.\n\n%2")
+            .arg(name, where));
     return false;
 }
 
@@ -69,11 +73,14 @@ bool openDateTimeSettings(QWidget* parent) {
         return true;
     const QString text =
         tool.program.isEmpty()
-            ? QStringLiteral("No date and time settings were found on this desktop.\n\n"
-                             "Set the time with your system's own settings.")
-            : QStringLiteral("The date and time settings \"%1\" cannot be started.")
+            ? QCoreApplication::translate(
+                  "MenuCommands", "No date and time settings were found on this desktop.\n\n"
+                                  "Set the time with your system's own settings.")
+            : QCoreApplication::translate("MenuCommands",
+                                          "The date and time settings \"%1\" cannot be started.")
                   .arg(tool.program);
-    Seams::messages().tell(parent, QMessageBox::Information, QStringLiteral("Set Time"), text);
+    Seams::messages().tell(parent, QMessageBox::Information,
+                           QCoreApplication::translate("MenuCommands", "Set Time"), text);
     return false;
 }
 

@@ -100,7 +100,8 @@ bool Skin::InitSkin() {
     m_form->show();
     // Not modal: the clock goes on, with its earlier picture or a plain face.
     if (!m_unloaded.isEmpty())
-        Seams::messages().tell(m_form, QMessageBox::Warning, QStringLiteral("Skin Picture"),
+        Seams::messages().tell(m_form, QMessageBox::Warning,
+                               QCoreApplication::translate("Skin", "Skin Picture"),
                                m_unloaded.join(QLatin1Char('\n')));
     return true;
 }
@@ -164,9 +165,9 @@ Skin::Located Skin::askForSkinFile(QString& dir, QString& name) {
     if (!m_dialog)
         m_dialog = new FileCommonDialog;
     for (;;) {
-        m_dialog->setFilter(QStringLiteral("Skins|*.ini"));
+        m_dialog->setFilter(QCoreApplication::translate("Skin", "Skins|*.ini"));
         m_dialog->setInitialDirectory(appDir() + QStringLiteral("/skins"));
-        m_dialog->setWindowTitle(QStringLiteral("Load Skin"));
+        m_dialog->setWindowTitle(QCoreApplication::translate("Skin", "Load Skin"));
         const QString result = m_dialog->GetFileOpenName(false);
         const QString chosen = result.left(result.indexOf(QChar(0)));
         const int slash = chosen.lastIndexOf(QLatin1Char('/'));
@@ -181,8 +182,9 @@ Skin::Located Skin::askForSkinFile(QString& dir, QString& name) {
         if (m_form->isQuitting())
             return Located::Quit;
         const auto button = Seams::messages().ask(
-            m_form, QMessageBox::NoIcon, QStringLiteral("Error"),
-            QStringLiteral("You have not chosen a skin. Press OK to try again or Cancel to quit."),
+            m_form, QMessageBox::NoIcon, QCoreApplication::translate("Skin", "Error"),
+            QCoreApplication::translate(
+                "Skin", "You have not chosen a skin. Press OK to try again or Cancel to quit."),
             QMessageBox::Ok | QMessageBox::Cancel);
         if (button != QMessageBox::Ok)
             return Located::Quit;
@@ -212,7 +214,7 @@ void Skin::loadSkinImages(const QString& dir, const QString& name) {
             holder->setPicture(loaded.picture);
         else
             m_unloaded.append(
-                QStringLiteral("The picture %1 could not be loaded: %2.")
+                QCoreApplication::translate("Skin", "The picture %1 could not be loaded: %2.")
                     .arg(QDir::toNativeSeparators(file), pictureErrorText(loaded.error)));
     };
     qint32 width = DefaultWidthTwips;
@@ -362,14 +364,15 @@ void Skin::applyClockStyle(const QString& path) {
 
 QString Skin::aboutText() const {
     if (skinType == QLatin1String(Keys::Skin::TypePendrix))
-        return QStringLiteral("No info available for this skin.");
+        return QCoreApplication::translate("Skin", "No info available for this skin.");
     const QChar lf(10);
     return infoName + lf + infoAuthor + lf + infoEmail + lf + infoWeb + lf + lf + infoAbout;
 }
 
 void Skin::aboutSkin() {
-    Seams::messages().ask(m_form, QMessageBox::Information, QStringLiteral("About Skin"),
-                          aboutText(), QMessageBox::Ok);
+    Seams::messages().ask(m_form, QMessageBox::Information,
+                          QCoreApplication::translate("Skin", "About Skin"), aboutText(),
+                          QMessageBox::Ok);
 }
 
 void Skin::setHide(bool bHide) {

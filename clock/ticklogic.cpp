@@ -5,6 +5,7 @@
 #include "store.h"
 #include "timeformat.h"
 
+#include <QCoreApplication>
 #include <QMessageBox>
 
 namespace {
@@ -75,19 +76,21 @@ void TickLogic::fireAlarm(TickHost& host) {
     const int type =
         Store::getSmallInteger(Keys::Section::Alarm, Keys::Alarm::Type, QStringLiteral("0"));
     if (type == Keys::Alarm::TypeMessage) {
-        const QString text =
-            Store::get(Keys::Section::Alarm, Keys::Alarm::Message, QStringLiteral("Alarm!"));
+        const QString text = Store::get(Keys::Section::Alarm, Keys::Alarm::Message,
+                                        QCoreApplication::translate("TickLogic", "Alarm!"));
         // Not modal: the caption goes on ticking while the box is open.
         Seams::messages().tell(host.messageParent(), QMessageBox::Information,
-                               QStringLiteral("Alarm"), text);
+                               QCoreApplication::translate("TickLogic", "Alarm"), text);
     } else if (type == Keys::Alarm::TypeSound) {
         Seams::messages().beep();
     } else {
         const QString program =
             Store::get(Keys::Section::Alarm, Keys::Alarm::Program, QStringLiteral("calc.exe"));
         if (!Seams::startCommandLine(program))
-            Seams::messages().tell(
-                host.messageParent(), QMessageBox::Warning, QStringLiteral("Alarm"),
-                QStringLiteral("The alarm could not start its program:\n%1").arg(program));
+            Seams::messages().tell(host.messageParent(), QMessageBox::Warning,
+                                   QCoreApplication::translate("TickLogic", "Alarm"),
+                                   QCoreApplication::translate(
+                                       "TickLogic", "The alarm could not start its program:\n%1")
+                                       .arg(program));
     }
 }

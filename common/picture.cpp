@@ -1,5 +1,6 @@
 #include "picture.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -128,18 +129,19 @@ QString pictureErrorText(PictureError error) {
     case PictureError::None:
         break;
     case PictureError::Missing:
-        return QStringLiteral("it does not exist or cannot be opened");
+        return QCoreApplication::translate("Picture", "it does not exist or cannot be opened");
     case PictureError::NotRegularFile:
-        return QStringLiteral("it is not a regular file");
+        return QCoreApplication::translate("Picture", "it is not a regular file");
     case PictureError::FileTooLarge:
-        return QStringLiteral("the file is larger than %1 MB")
+        return QCoreApplication::translate("Picture", "the file is larger than %1 MB")
             .arg(PictureLimits::MaxFileBytes / (1024 * 1024));
     case PictureError::TooManyPixels:
-        return QStringLiteral("the picture is larger than %1 pixels, or %2 pixels on a side")
+        return QCoreApplication::translate(
+                   "Picture", "the picture is larger than %1 pixels, or %2 pixels on a side")
             .arg(PictureLimits::MaxPixels)
             .arg(PictureLimits::MaxSide);
     case PictureError::NotAPicture:
-        return QStringLiteral("it is not a picture that can be read");
+        return QCoreApplication::translate("Picture", "it is not a picture that can be read");
     }
     return QString();
 }

@@ -10,7 +10,7 @@ set -eu
 [ $# -eq 0 ] && set -- run
 packages=(
     cmake g++ make pkg-config ccache
-    qt6-base-dev qt6-base-dev-tools libgl-dev libx11-dev
+    qt6-base-dev qt6-base-dev-tools libgl-dev libx11-dev qt6-l10n-tools qt6-tools-dev qt6-translations-l10n
     libcanberra-dev
     fonts-dejavu-core
 )

@@ -87,50 +87,46 @@ frmMain::frmMain(QWidget* parent)
       m_signal([](int key, bool wait) { return KeySignal::send(key, wait, SignalWaitMs); }) {
     initResources();
     setObjectName(QStringLiteral("frmMain"));
-    setWindowTitle(QStringLiteral("Settings"));
+    setWindowTitle(tr("Settings"));
     setWindowIcon(QIcon(QStringLiteral(":/dmsettings/dialmere.png")));
     resize(twipsRect(0, 0, 4680, 3645).size());
     QFont dialogFont = font();
     dialogFont.setPointSizeF(DialogPointSize);
     setFont(dialogFont);
 
-    fraFormat = placeWidget(new QGroupBox(QStringLiteral("Format"), this), "fraFormat",
-                            twipsRect(60, 15, 4575, 1185));
-    lblTimeFormat = placeWidget(new QLabel(QStringLiteral("Time"), fraFormat), "lblTimeFormat",
+    fraFormat =
+        placeWidget(new QGroupBox(tr("Format"), this), "fraFormat", twipsRect(60, 15, 4575, 1185));
+    lblTimeFormat = placeWidget(new QLabel(tr("Time"), fraFormat), "lblTimeFormat",
                                 twipsRect(330, 330, 600, 195));
     cboTimeFormat = formatBox(fraFormat, "cboTimeFormat", twipsRect(2250, 270, 2220, 315),
                               {QStringLiteral("hh:mm:ss"), QStringLiteral("hh:mm:ss ampm"),
                                QStringLiteral("h:mm:ss"), QStringLiteral("h:mm:ss ampm")});
-    lblDateFormat = placeWidget(new QLabel(QStringLiteral("Date"), fraFormat), "lblDateFormat",
+    lblDateFormat = placeWidget(new QLabel(tr("Date"), fraFormat), "lblDateFormat",
                                 twipsRect(345, 780, 1080, 195));
     cboDateFormat = formatBox(fraFormat, "cboDateFormat", twipsRect(2250, 720, 2220, 315),
                               {QStringLiteral("yy/mm/dd"), QStringLiteral("yyyy/mm/dd"),
                                QStringLiteral("mmm d, yyyy"), QStringLiteral("mmm dd/yyyy")});
 
-    chkDateToolTip = rightBox(this, "chkDateToolTip", QStringLiteral("Date ToolTip"),
-                              twipsRect(225, 1350, 2310, 210));
-    chkDock =
-        rightBox(this, "chkDock", QStringLiteral("Dock to Edges"), twipsRect(225, 1755, 2310, 255));
-    lblDockDistance = placeWidget(new QLabel(QStringLiteral("Distance (pixels)"), this),
-                                  "lblDockDistance", twipsRect(2805, 1770, 1200, 210));
+    chkDateToolTip =
+        rightBox(this, "chkDateToolTip", tr("Date ToolTip"), twipsRect(225, 1350, 2310, 210));
+    chkDock = rightBox(this, "chkDock", tr("Dock to Edges"), twipsRect(225, 1755, 2310, 255));
+    lblDockDistance = placeWidget(new QLabel(tr("Distance (pixels)"), this), "lblDockDistance",
+                                  twipsRect(2805, 1770, 1200, 210));
     txtDockDistance =
         placeWidget(new QLineEdit(this), "txtDockDistance", twipsRect(4035, 1740, 405, 285));
-    chkOnTop = rightBox(this, "chkOnTop", QStringLiteral("Always on top"),
-                        twipsRect(225, 2205, 2310, 210));
-    chkQuickShow = rightBox(this, "chkQuickShow", QStringLiteral("QuickShow"),
-                            twipsRect(240, 2655, 2295, 240));
-    lblShowTime = placeWidget(new QLabel(QStringLiteral("Duration (sec)"), this), "lblShowTime",
+    chkOnTop = rightBox(this, "chkOnTop", tr("Always on top"), twipsRect(225, 2205, 2310, 210));
+    chkQuickShow = rightBox(this, "chkQuickShow", tr("QuickShow"), twipsRect(240, 2655, 2295, 240));
+    lblShowTime = placeWidget(new QLabel(tr("Duration (sec)"), this), "lblShowTime",
                               twipsRect(2805, 2655, 1125, 225));
     txtShowTime = placeWidget(new QLineEdit(this), "txtShowTime", twipsRect(4020, 2610, 435, 285));
     // Not a stored setting: the desktop's own autostart entry.
-    chkAutostart = rightBox(this, "chkAutostart", QStringLiteral("Start with the desktop"),
+    chkAutostart = rightBox(this, "chkAutostart", tr("Start with the desktop"),
                             twipsRect(225, 2970, 2310, 210));
 
-    cmdOK = placeWidget(new QPushButton(QStringLiteral("&OK"), this), "cmdOK",
-                        twipsRect(1605, 3240, 960, 390));
-    cmdCancel = placeWidget(new QPushButton(QStringLiteral("&Cancel"), this), "cmdCancel",
+    cmdOK = placeWidget(new QPushButton(tr("&OK"), this), "cmdOK", twipsRect(1605, 3240, 960, 390));
+    cmdCancel = placeWidget(new QPushButton(tr("&Cancel"), this), "cmdCancel",
                             twipsRect(2640, 3240, 975, 390));
-    cmdApply = placeWidget(new QPushButton(QStringLiteral("&Apply"), this), "cmdApply",
+    cmdApply = placeWidget(new QPushButton(tr("&Apply"), this), "cmdApply",
                            twipsRect(3690, 3240, 930, 375));
     cmdOK->setDefault(true);
     for (QLabel* label : {lblTimeFormat, lblDateFormat, lblDockDistance, lblShowTime})
@@ -187,9 +183,9 @@ bool frmMain::saveSettings() {
 bool frmMain::store() {
     if (saveSettings())
         return true;
-    Seams::messages().ask(this, QMessageBox::Warning, QStringLiteral("Settings"),
-                          QStringLiteral("The settings could not be stored in\n%1\n\n"
-                                         "Check that this file and its folder may be written.")
+    Seams::messages().ask(this, QMessageBox::Warning, tr("Settings"),
+                          tr("The settings could not be stored in\n%1\n\n"
+                             "Check that this file and its folder may be written.")
                               .arg(Store::filePath()),
                           QMessageBox::Ok);
     return false;
@@ -201,12 +197,11 @@ bool frmMain::applyAutostart() {
         return true; // an entry the user edited stays as it is
     if (Autostart::setEnabled(want, Autostart::clockProgram()))
         return true;
-    const QString text =
-        want ? QStringLiteral("The clock could not be set to start with the desktop:\n"
-                              "%1\ncould not be written.")
-             : QStringLiteral("The clock could not be kept from starting with the desktop:\n"
-                              "%1\ncould not be changed.");
-    Seams::messages().ask(this, QMessageBox::Warning, QStringLiteral("Settings"),
+    const QString text = want ? tr("The clock could not be set to start with the desktop:\n"
+                                   "%1\ncould not be written.")
+                              : tr("The clock could not be kept from starting with the desktop:\n"
+                                   "%1\ncould not be changed.");
+    Seams::messages().ask(this, QMessageBox::Warning, tr("Settings"),
                           text.arg(Autostart::entryPath()), QMessageBox::Ok);
     chkAutostart->setChecked(Autostart::isEnabled()); // what holds now
     return false;

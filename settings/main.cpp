@@ -1,5 +1,6 @@
 #include "commandline.h"
 #include "frmmain.h"
+#include "translation.h"
 
 #include <QApplication>
 
@@ -11,6 +12,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     // Ties the windows to the installed desktop entry (its icon and name).
     QGuiApplication::setDesktopFileName(QStringLiteral(DIALMERE_DESKTOP_ID));
+    Translation::installForSystem();
     frmMain window;
     // Closing the window ends the program, also when Escape hides it: a
     // dialog hidden that way does not count as the last window closed.

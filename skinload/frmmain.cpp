@@ -24,11 +24,11 @@
 namespace {
 
 // The design captions of the information labels, shown until the first preview.
-const char* const DesignName = "Name";
-const char* const DesignAuthor = "Author";
+const char* const DesignName = QT_TRANSLATE_NOOP("frmMain", "Name");
+const char* const DesignAuthor = QT_TRANSLATE_NOOP("frmMain", "Author");
 const char* const DesignEmail = "you@example.org";
 const char* const DesignWeb = "https://example.org/";
-const char* const DesignAbout = "About the skin.";
+const char* const DesignAbout = QT_TRANSLATE_NOOP("frmMain", "About the skin.");
 
 int pixelsX(int twips) {
     return qRound(twips / twipsPerPixelX());
@@ -53,7 +53,7 @@ frmMain::frmMain(QWidget* parent)
                           Qt::MSWindowsFixedSizeDialogHint) {
     Q_INIT_RESOURCE(skinload);
     setObjectName(QStringLiteral("frmMain"));
-    setWindowTitle(QStringLiteral("Load Skin"));
+    setWindowTitle(tr("Load Skin"));
     setWindowIcon(QIcon(QStringLiteral(":/dialmere.png")));
     setFont(designFont());
     setFixedSize(pixelsX(7485), pixelsY(4875));
@@ -63,7 +63,7 @@ frmMain::frmMain(QWidget* parent)
 
 void frmMain::buildControls() {
     // Created in tab order, so the focus chain is that order too.
-    fraAbout = new QGroupBox(QStringLiteral("About Skin"), this);
+    fraAbout = new QGroupBox(tr("About Skin"), this);
     fraAbout->setObjectName(QStringLiteral("fraAbout"));
     fraAbout->setGeometry(twipsRect(60, 2235, 7380, 2115));
     fraAbout->setMouseTracking(true);
@@ -72,7 +72,7 @@ void frmMain::buildControls() {
     imgPreview = new PreviewBox(this);
     imgPreview->setObjectName(QStringLiteral("imgPreview"));
     imgPreview->setGeometry(twipsRect(4260, 15, 3180, 2175));
-    imgPreview->setToolTip(QStringLiteral("Double click to change modes."));
+    imgPreview->setToolTip(tr("Double click to change modes."));
     connect(imgPreview, &PreviewBox::doubleClicked, this, &frmMain::imgPreview_DblClick);
 
     filSkin = new FileListBox(this);
@@ -108,7 +108,7 @@ void frmMain::buildControls() {
         label->setMouseTracking(true);
         label->setAttribute(Qt::WA_NoMousePropagation);
         label->installEventFilter(this);
-        setCaption(label, QLatin1String(text));
+        setCaption(label, tr(text));
         return label;
     };
     lblName = makeLabel("lblName", 285, 285, DesignName);
@@ -130,16 +130,16 @@ void frmMain::buildControls() {
     // No default button: Enter presses the button that has the focus (which a
     // plain window's buttons do only with autoDefault); Escape is Cancel.
     const auto makeButton = [this](const char* name, const char* caption, int left) {
-        auto* button = new QPushButton(QLatin1String(caption), this);
+        auto* button = new QPushButton(tr(caption), this);
         button->setObjectName(QLatin1String(name));
         button->setGeometry(twipsRect(left, 4410, 1050, 435));
         button->setAutoDefault(true);
         button->setDefault(false);
         return button;
     };
-    cmdApply = makeButton("cmdApply", "&Apply", 6390);
-    cmdCancel = makeButton("cmdCancel", "&Cancel", 5280);
-    cmdOK = makeButton("cmdOK", "&OK", 4155);
+    cmdApply = makeButton("cmdApply", QT_TR_NOOP("&Apply"), 6390);
+    cmdCancel = makeButton("cmdCancel", QT_TR_NOOP("&Cancel"), 5280);
+    cmdOK = makeButton("cmdOK", QT_TR_NOOP("&OK"), 4155);
     connect(cmdApply, &QPushButton::clicked, this, &frmMain::cmdApply_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmMain::cmdCancel_Click);
     connect(cmdOK, &QPushButton::clicked, this, &frmMain::cmdOK_Click);
@@ -194,9 +194,8 @@ void frmMain::drvSkin_Change() {
 }
 
 void frmMain::drvSkin_NotReady(const QString& drive) {
-    Seams::messages().ask(this, QMessageBox::Warning, QStringLiteral("Drive Not Ready"),
-                          QStringLiteral("The drive %1 cannot be read.").arg(drive),
-                          QMessageBox::Ok);
+    Seams::messages().ask(this, QMessageBox::Warning, tr("Drive Not Ready"),
+                          tr("The drive %1 cannot be read.").arg(drive), QMessageBox::Ok);
 }
 
 void frmMain::dirSkin_Change() {
@@ -205,9 +204,8 @@ void frmMain::dirSkin_Change() {
 }
 
 void frmMain::dirSkin_CannotOpen(const QString& folder) {
-    Seams::messages().ask(this, QMessageBox::Warning, QStringLiteral("Folder Not Readable"),
-                          QStringLiteral("The folder %1 cannot be opened.").arg(folder),
-                          QMessageBox::Ok);
+    Seams::messages().ask(this, QMessageBox::Warning, tr("Folder Not Readable"),
+                          tr("The folder %1 cannot be opened.").arg(folder), QMessageBox::Ok);
 }
 
 void frmMain::filSkin_Click() {
@@ -225,8 +223,8 @@ bool frmMain::isSkinSelected() const {
 
 bool frmMain::storeSelectedSkin() {
     if (filSkin->fileName().isEmpty()) {
-        Seams::messages().ask(this, QMessageBox::Warning, QStringLiteral("No Skin Selected"),
-                              QStringLiteral("Please choose a skin first."), QMessageBox::Ok);
+        Seams::messages().ask(this, QMessageBox::Warning, tr("No Skin Selected"),
+                              tr("Please choose a skin first."), QMessageBox::Ok);
         return false;
     }
     // A failed signal is silent (no clock running: the choice waits for its
@@ -241,9 +239,9 @@ bool frmMain::storeSelectedSkin() {
     SkinChoice::storeChoice(filSkin->path(), filSkin->fileName(), steps);
     if (saved)
         return true;
-    Seams::messages().ask(this, QMessageBox::Warning, QStringLiteral("Load Skin"),
-                          QStringLiteral("The chosen skin could not be stored in\n%1\n\n"
-                                         "Check that this file and its folder may be written.")
+    Seams::messages().ask(this, QMessageBox::Warning, tr("Load Skin"),
+                          tr("The chosen skin could not be stored in\n%1\n\n"
+                             "Check that this file and its folder may be written.")
                               .arg(QDir::toNativeSeparators(Store::filePath())),
                           QMessageBox::Ok);
     return false;
@@ -270,8 +268,8 @@ void frmMain::giveUp() {
     if (isSkinSelected())
         return;
     Seams::messages().ask(
-        this, QMessageBox::Critical, QStringLiteral("No Skin Selected"),
-        QStringLiteral("No skin was selected. Dialmere will now be shut down if it is running."),
+        this, QMessageBox::Critical, tr("No Skin Selected"),
+        tr("No skin was selected. Dialmere will now be shut down if it is running."),
         QMessageBox::Ok);
     SkinChoice::storeCancelMarker(m_steps);
     QCoreApplication::processEvents();

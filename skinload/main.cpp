@@ -1,5 +1,6 @@
 #include "commandline.h"
 #include "frmmain.h"
+#include "translation.h"
 #include "windowhints.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     // Ties the windows to the installed desktop entry (its icon and name).
     QGuiApplication::setDesktopFileName(QStringLiteral(DIALMERE_DESKTOP_ID));
+    Translation::installForSystem();
     frmMain window;
     keepOffTaskbarAndPager(&window);
     window.show();

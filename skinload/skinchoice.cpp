@@ -5,6 +5,7 @@
 #include "keysignal.h"
 #include "store.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -45,7 +46,7 @@ Preview readPreview(const QString& file) {
     preview.type = typeOf(file);
     if (preview.type == QLatin1String(Keys::Skin::TypePendrix)) {
         // The clock's information box says the same for such a skin.
-        preview.texts[0] = QStringLiteral("No info available for this skin.");
+        preview.texts[0] = QCoreApplication::translate("Skin", "No info available for this skin.");
     } else {
         const SkinFormat::KeyTable& table = SkinFormat::keyTable(preview.type);
         for (int n = 1; n <= 5; ++n)

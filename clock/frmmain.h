@@ -20,16 +20,22 @@ class Skin;
 class frmMenu;
 
 // An invisible picture holder (imgShow, imgHide): it takes the size of the
-// picture put into it.
+// picture put into it. It keeps the picture twice: with hard edges for a
+// window that is cut to a shape, and as the file has it for a translucent
+// window.
 class ImageHolder : public QWidget {
     Q_OBJECT
 public:
     explicit ImageHolder(const QString& name, QWidget* parent);
+    // With hard edges (see hardEdges()).
     const QImage& picture() const { return m_picture; }
+    // With the file's own alpha.
+    const QImage& softPicture() const { return m_soft; }
     void setPicture(const QImage& picture);
 
 private:
     QImage m_picture;
+    QImage m_soft;
 };
 
 class frmMain : public QWidget, public ClockState, private TickHost {
@@ -90,6 +96,17 @@ public:
     // The hidden menu form, loaded on first use (which restores the module list).
     frmMenu* menu();
     Skin* skin();
+    // Whether the window is translucent: a compositor blends it with the
+    // desktop, so the faces keep their soft edges. Decided before the native
+    // window exists (a window's alpha cannot change later); the constructor
+    // asks compositorRunning().
+    bool translucent() const { return m_translucent; }
+    void setTranslucent(bool on);
+    // Wayland alone: the compositor places the window, so the clock neither
+    // places, docks nor keeps itself on top, and it is dragged by the
+    // compositor (QWindow::startSystemMove).
+    bool onWayland() const { return m_wayland; }
+
     // The face on display (the window's background picture).
     const QImage& face() const { return m_face; }
     void setFace(const QImage& face);
@@ -156,6 +173,8 @@ private:
     QImage m_face;
     QPixmap m_facePixmap;
     bool m_captionAutoSize = true;
+    bool m_translucent = false;
+    bool m_wayland = false;
     bool m_quitting = false;
     bool m_placeOnShow = false; // the stored place awaits the skin's size
 };

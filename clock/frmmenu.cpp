@@ -49,6 +49,12 @@ frmMenu::frmMenu(frmMain* clock) : QWidget(nullptr), m_clock(clock) {
     mnuSetTime = item(mnuPopup, "mnuSetTime", QStringLiteral("Set Time..."));
     mnuOnTop = item(mnuPopup, "mnuOnTop", QStringLiteral("Always on top"));
     mnuOnTop->setCheckable(true);
+    if (m_clock->onWayland()) {
+        mnuOnTop->setEnabled(false);
+        mnuOnTop->setToolTip(
+            QStringLiteral("Wayland does not let a program keep its window above others."));
+        mnuPopup->setToolTipsVisible(true);
+    }
     mnuBar2 = separator(mnuPopup, "mnuBar2");
 
     mnuModuleList = submenu(mnuPopup, "mnuModuleList", QStringLiteral("Modules"));

@@ -6,7 +6,7 @@ packages=(
     cmake g++ make pkg-config ccache
     qt6-base-dev qt6-base-dev-tools libgl-dev libx11-dev
     fonts-dejavu-core
-    xvfb xauth openbox xdotool trayer x11-utils x11-apps
+    xvfb xauth openbox xdotool trayer x11-utils x11-apps weston qt6-wayland xcompmgr
     clang libclang-rt-14-dev libbenchmark-dev
 )
 missing=()

@@ -67,11 +67,15 @@ int countPixels(const QImage& screen, const QColor& colour) {
     return n;
 }
 
-QProcessEnvironment clockEnvironment(bool withX) {
+// `display` "-": no DISPLAY at all; empty: the test's own X server.
+QProcessEnvironment clockEnvironment(const QString& display) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove("QT_QPA_PLATFORM"); // the clock chooses
-    if (!withX)
+    env.remove("QT_QPA_PLATFORM");             // the clock chooses
+    env.insert("XDG_SESSION_TYPE", "wayland"); // as a Wayland desktop says, which Qt heeds
+    if (display == "-")
         env.remove("DISPLAY");
+    else if (!display.isEmpty())
+        env.insert("DISPLAY", display);
     return env;
 }
 
@@ -90,6 +94,7 @@ private slots:
     void initTestCase();
     void init() { testEnv.clearStore(); }
     void runsOnXWaylandWhenThere();
+    void drawsAndQuitsOnWaylandAlone_data();
     void drawsAndQuitsOnWaylandAlone();
 
 private:
@@ -109,7 +114,7 @@ void SysWaylandClock::runsOnXWaylandWhenThere() {
     Store::save("Skin", "Name", "skin.ini");
     Store::save("Skin", "Type", "dm");
     QProcess clock;
-    clock.setProcessEnvironment(clockEnvironment(true));
+    clock.setProcessEnvironment(clockEnvironment(QString()));
     clock.setProcessChannelMode(QProcess::ForwardedChannels);
     clock.start(qEnvironmentVariable("DIALMERE_BIN_DIR") + "/Dialmere", {});
     QVERIFY(clock.waitForStarted());
@@ -129,7 +134,15 @@ void SysWaylandClock::runsOnXWaylandWhenThere() {
     QCOMPARE(clock.exitCode(), 0);
 }
 
+void SysWaylandClock::drawsAndQuitsOnWaylandAlone_data() {
+    QTest::addColumn<QString>("display");
+    QTest::newRow("no X server") << "-";
+    // A DISPLAY left over from a session that has ended.
+    QTest::newRow("X server gone") << ":4242";
+}
+
 void SysWaylandClock::drawsAndQuitsOnWaylandAlone() {
+    QFETCH(QString, display);
     Store::save("Skin", "Dir", m_skin.path() + "/");
     Store::save("Skin", "Name", "skin.ini");
     Store::save("Skin", "Type", "dm");
@@ -137,7 +150,7 @@ void SysWaylandClock::drawsAndQuitsOnWaylandAlone() {
     Store::save("Settings", "TopStart", "1500");
     Store::save("Settings", "OnTop", "True");
     QProcess clock;
-    clock.setProcessEnvironment(clockEnvironment(false));
+    clock.setProcessEnvironment(clockEnvironment(display));
     clock.setProcessChannelMode(QProcess::ForwardedChannels);
     clock.start(qEnvironmentVariable("DIALMERE_BIN_DIR") + "/Dialmere", {});
     QVERIFY(clock.waitForStarted());

@@ -328,6 +328,18 @@ void frmMain::setTranslucent(bool on) {
     setAutoFillBackground(!on);
 }
 
+void frmMain::followCompositor() {
+    const bool on = m_compositorProbe ? m_compositorProbe() : compositorRunning();
+    if (on == m_translucent || isVisible())
+        return;
+    setTranslucent(on);
+    // A native window keeps the visual it was made with: drop it, and the
+    // next show() makes one with or without alpha. The states set by hand
+    // are set again on that showing.
+    if (testAttribute(Qt::WA_WState_Created))
+        destroy();
+}
+
 void frmMain::setFace(const QImage& face) {
     m_face = face;
     // Drawn as a pixmap: a picture in its file's format would be converted

@@ -11,6 +11,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 
 class CSystrayIcon;
 class KeySignalReceiver;
@@ -102,6 +103,12 @@ public:
     // asks compositorRunning().
     bool translucent() const { return m_translucent; }
     void setTranslucent(bool on);
+    // Asks again whether a compositor runs and, when that has changed, makes
+    // the window anew the other way. For a skin load, while the window is
+    // hidden: a compositor started or stopped after the clock is taken at F2.
+    void followCompositor();
+    // What followCompositor() asks (compositorRunning() unless a test says).
+    void setCompositorProbe(std::function<bool()> probe) { m_compositorProbe = std::move(probe); }
     // Wayland alone: the compositor places the window, so the clock neither
     // places, docks nor keeps itself on top, and it is dragged by the
     // compositor (QWindow::startSystemMove).
@@ -174,6 +181,7 @@ private:
     QPixmap m_facePixmap;
     bool m_captionAutoSize = true;
     bool m_translucent = false;
+    std::function<bool()> m_compositorProbe;
     bool m_wayland = false;
     bool m_quitting = false;
     bool m_placeOnShow = false; // the stored place awaits the skin's size

@@ -77,6 +77,7 @@ bool Skin::InitSkin() {
     // The window keeps its place across loads; taken before it is hidden.
     m_place = m_form->screenPlace();
     m_form->hide();
+    m_form->followCompositor();
     m_unloaded.clear();
     QString dir, name;
     if (locateSkin(dir, name) == Located::Quit) {

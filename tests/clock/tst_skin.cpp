@@ -588,8 +588,10 @@ void TestSkin::translucentWindowKeepsSoftEdges() {
         fixture->write("soft", "skin.ini",
                        "[background]\nimage=face.png\nhideimage=small.png\nwidth=60\nheight=30\n");
     SkinFixture::select(dir, "skin.ini", "dm");
-    frm->setTranslucent(true); // before the native window exists, as at start-up
+    bool compositor = true;
+    frm->setCompositorProbe([&] { return compositor; });
     QVERIFY(frm->skin()->InitSkin());
+    QVERIFY(frm->translucent());
     for (bool hidden : {false, true, false}) {
         frm->skin()->setHide(hidden);
         const QRegion shape = frm->mask();
@@ -607,6 +609,15 @@ void TestSkin::translucentWindowKeepsSoftEdges() {
         QCOMPARE(seen.pixelColor(45, 27).alpha(), 0); // no magenta, ever
         QCOMPARE(seen.pixelColor(55, 27).alpha(), 0);
     }
+    // The compositor has gone: the next load cuts and thresholds again.
+    compositor = false;
+    QVERIFY(frm->skin()->InitSkin());
+    QVERIFY(frm->isVisible());
+    QCOMPARE(frm->face(), frm->imgShow->picture());
+    QVERIFY(!frm->mask().contains(QPoint(40, 27)));
+    const QImage seen = frm->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(seen.pixelColor(30, 27), QColor(0, 0, 200));
+    QVERIFY(!frm->mask().contains(QPoint(45, 27)));
     QCOMPARE(messages.shown.size(), 0);
 }
 

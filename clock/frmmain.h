@@ -98,9 +98,9 @@ public:
     frmMenu* menu();
     Skin* skin();
     // Whether the window is translucent: a compositor blends it with the
-    // desktop, so the faces keep their soft edges. Decided before the native
-    // window exists (a window's alpha cannot change later); the constructor
-    // asks compositorRunning().
+    // desktop, so the faces keep their soft edges. A native window keeps the
+    // alpha it was made with, so this is set before it exists: the
+    // constructor asks compositorRunning().
     bool translucent() const { return m_translucent; }
     void setTranslucent(bool on);
     // Asks again whether a compositor runs and, when that has changed, makes

@@ -1,9 +1,15 @@
+#include "commandline.h"
 #include "frmmain.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
+    if (const auto code = CommandLine::handle(argc, argv, QStringLiteral("DMAbout"),
+                                              QStringLiteral("About the Dialmere clock.")))
+        return *code;
     QApplication app(argc, argv);
+    // Ties the windows to the installed desktop entry (its icon and name).
+    QGuiApplication::setDesktopFileName(QStringLiteral(DIALMERE_DESKTOP_ID));
     frmMain window;
     window.show();
     return app.exec();

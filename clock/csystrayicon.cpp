@@ -1,5 +1,7 @@
 #include "csystrayicon.h"
 
+#include "traywatch.h"
+
 #include <QSystemTrayIcon>
 
 // ---- the record ----
@@ -32,6 +34,15 @@ int QtTrayBackend::codeFor(int activationReason) {
     }
 }
 
+QtTrayBackend::QtTrayBackend(QObject* parent) : TrayBackend(parent) {
+    auto* watch = new TrayWatch([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, this);
+    connect(watch, &TrayWatch::changed, this, &TrayBackend::trayChanged);
+}
+
+bool QtTrayBackend::trayAvailable() const {
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
 bool QtTrayBackend::notify(Message message, const NotifyIconData& data) {
     if (message == Delete) {
         // Taking the icon away always works, also when the tray has gone.
@@ -42,7 +53,7 @@ bool QtTrayBackend::notify(Message message, const NotifyIconData& data) {
     }
     // Without a notification area QSystemTrayIcon::show() still claims success
     // while nothing appears: that is a refusal.
-    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+    if (!trayAvailable()) {
         m_lastError = ErrorNoTray;
         return false;
     }
@@ -85,6 +96,8 @@ CSystrayIcon::CSystrayIcon(TrayBackend* backend, QObject* parent)
         m_backend = new QtTrayBackend;
     m_backend->setParent(this);
     connect(m_backend, &TrayBackend::activated, this, &CSystrayIcon::trayEvent);
+    connect(m_backend, &TrayBackend::trayChanged, this,
+            [this] { emit trayAvailabilityChanged(m_backend->trayAvailable()); });
 }
 
 CSystrayIcon::~CSystrayIcon() {

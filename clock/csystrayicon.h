@@ -44,7 +44,12 @@ public:
     // Carries out one request; false when refused (lastError() tells why).
     virtual bool notify(Message message, const NotifyIconData& data) = 0;
     virtual quint32 lastError() const = 0;
+    // Whether the desktop has a notification area now.
+    virtual bool trayAvailable() const { return true; }
 signals:
+    // The notification area may have come or gone (a panel started late, or
+    // ended): ask trayAvailable().
+    void trayChanged();
     // Mouse activity over the icon: 513 left press, 515 left double-click,
     // 516 right press.
     void activated(int code);
@@ -54,9 +59,10 @@ signals:
 class QtTrayBackend : public TrayBackend {
     Q_OBJECT
 public:
-    using TrayBackend::TrayBackend;
+    explicit QtTrayBackend(QObject* parent = nullptr);
     bool notify(Message message, const NotifyIconData& data) override;
     quint32 lastError() const override { return m_lastError; }
+    bool trayAvailable() const override;
 
     // The mouse code of a QSystemTrayIcon activation (0 for none we pass on).
     static int codeFor(int activationReason);
@@ -100,9 +106,14 @@ public:
 
     const NotifyIconData& record() const { return m_data; }
     TrayBackend* backend() const { return m_backend; }
+    // Whether the desktop has a notification area now.
+    bool trayAvailable() const { return m_backend->trayAvailable(); }
 
 signals:
     void NIError(quint32 ErrorNumber);
+    // A notification area came (true) or went (false). The icon's state is
+    // left to the owner: ShowIcon() when one came, HideIcon() when it went.
+    void trayAvailabilityChanged(bool available);
     // The backend's mouse codes, passed on for the clock window.
     void trayEvent(int code);
 

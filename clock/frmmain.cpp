@@ -102,6 +102,7 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent) {
 
     m_keySignals = new KeySignalReceiver(
         this, [this](int keyCode) { keyDown(keyCode); }, this);
+    m_keySignals->setFrontHandler([this] { bringToFront(); });
 }
 
 frmMain::~frmMain() {
@@ -113,6 +114,8 @@ bool frmMain::start() {
     SysIcon = new CSystrayIcon(nullptr, this);
     SysIcon->Initialize(this, windowIcon(), QStringLiteral("Dialmere"), 512);
     connect(SysIcon, &CSystrayIcon::trayEvent, this, &frmMain::trayEvent);
+    connect(SysIcon, &CSystrayIcon::trayAvailabilityChanged, this,
+            &frmMain::trayAvailabilityChanged);
     SysIcon->ShowIcon();
     loadSettings(true);
     // The tick runs from now on, also while the skin load below waits.
@@ -259,7 +262,11 @@ bool frmMain::startSkinLoad(qint64* pid) {
     program += QStringLiteral(".exe");
 #endif
     qint64 started = 0;
-    if (Seams::processes().startDetachedWithPid(program, {}, &started)) {
+    // Started for the wait at start-up, the browser is of no use without
+    // this clock and ends with it.
+    const bool ok = pid ? Seams::processes().startChild(program, {}, &started)
+                        : Seams::processes().startDetachedWithPid(program, {}, &started);
+    if (ok) {
         if (pid)
             *pid = started;
         return true;
@@ -310,6 +317,26 @@ void frmMain::quitProgram() {
     hide();
     emit programEnding();
     QCoreApplication::quit();
+}
+
+void frmMain::bringToFront() {
+    if (m_quitting || skin()->isLoading())
+        return;
+    show(); // the menu offers Minimize again once it finds the clock shown
+    raise();
+    activateWindow();
+}
+
+void frmMain::trayAvailabilityChanged(bool available) {
+    if (m_quitting || !SysIcon)
+        return;
+    if (available) {
+        SysIcon->ShowIcon(); // does nothing when the icon is there already
+        return;
+    }
+    SysIcon->HideIcon();
+    if (!isVisible() && !skin()->isLoading())
+        show();
 }
 
 void frmMain::tick() {

@@ -77,6 +77,13 @@ public:
     void quitProgram();
     bool isQuitting() const { return m_quitting; }
 
+    // The clock started a second time: shown again if Minimize hid it, and
+    // brought to the front. Nothing while a skin load keeps it hidden.
+    void bringToFront();
+    // The desktop's tray came or went: the icon follows it, and a clock that
+    // Minimize hid comes back when the tray, its way back, goes.
+    void trayAvailabilityChanged(bool available);
+
     // Snaps the window to the edges of the screen it stands on, by the
     // stored docking distance.
     void dockToEdges();

@@ -1,13 +1,23 @@
+#include "commandline.h"
 #include "frmmain.h"
 #include "keysignal.h"
 #include "platformchoice.h"
+#include "quitsignals.h"
 
 #include <QApplication>
+#include <QSessionManager>
 
 int main(int argc, char* argv[]) {
+    if (const auto code = CommandLine::handle(argc, argv, QStringLiteral("Dialmere"),
+                                              QStringLiteral("A skinnable desktop clock. Started "
+                                                             "while it runs, it brings the running "
+                                                             "clock to the front.")))
+        return *code;
     // XWayland where it is there: only X11 lets the clock place and shape itself.
     applyPlatformChoice();
     QApplication app(argc, argv);
+    // Ties the windows to the installed desktop entry (its icon and name).
+    QGuiApplication::setDesktopFileName(QStringLiteral(DIALMERE_DESKTOP_ID));
     // The clock ends only through its quit path (Quit, F10, the close box, a
     // skin load given up), never because its window is hidden while a
     // message box closes.
@@ -16,7 +26,24 @@ int main(int argc, char* argv[]) {
     QApplication::setWindowIcon(window.windowIcon());
     // Listening before the skin load: an F2 from DMSkinLoad during the
     // first-start wait reaches a clock that is already loading (and ignores it).
-    window.keySignals()->listen();
+    // One clock at a time: a second one would stand on the first and store
+    // its place over the first one's.
+    if (!window.keySignals()->listen() && window.keySignals()->otherClockAnswered()) {
+        KeySignal::bringToFront();
+        return 0;
+    }
+    // A polite kill and the end of the desktop session end the clock as Quit
+    // does, with everything stored.
+    QuitSignals quitSignals;
+    QObject::connect(&quitSignals, &QuitSignals::received, &window, &frmMain::quitProgram);
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,
+                     [&window](QSessionManager& manager) {
+                         // The next session starts the clock from its autostart
+                         // entry, if the user wants it; a restart by the
+                         // session manager would bring arguments it rejects.
+                         manager.setRestartHint(QSessionManager::RestartNever);
+                         window.quitProgram();
+                     });
     if (!window.start())
         return 0;
     return app.exec();

@@ -29,15 +29,17 @@ void ModuleList::restore() {
 }
 
 bool ModuleList::store() const {
-    bool ok = true;
+    // One save for the whole list: a clock killed while storing leaves the
+    // old list or the new one, never a mix of both.
+    Store::KeyTexts values;
     const int n = count();
     for (int i = 0; i < n; ++i) {
-        ok = Store::save(section, Keys::Modules::nameKey(i), m_elements[i].caption) && ok;
-        ok = Store::save(section, Keys::Modules::exeKey(i), m_elements[i].path) && ok;
+        values.append({Keys::Modules::nameKey(i), m_elements[i].caption});
+        values.append({Keys::Modules::exeKey(i), m_elements[i].path});
     }
-    ok = Store::save(section, Keys::Modules::nameKey(n), QString()) && ok;
-    ok = Store::save(section, Keys::Modules::exeKey(n), QString()) && ok;
-    return ok;
+    values.append({Keys::Modules::nameKey(n), QString()});
+    values.append({Keys::Modules::exeKey(n), QString()});
+    return Store::saveAll(section, values);
 }
 
 int ModuleList::add(const QString& path) {

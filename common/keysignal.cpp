@@ -20,6 +20,8 @@
 namespace {
 
 constexpr int MaxReplyBytes = 16;
+// The request of a clock that was started while this one runs.
+const QByteArray FrontRequest = QByteArrayLiteral("front");
 // How long a starting clock waits for the answer of one that may already run.
 constexpr int ProbeTimeoutMs = 1000;
 // How long a starting clock waits for another one that is starting right now.
@@ -116,10 +118,13 @@ QString serverName() {
     return folder.isEmpty() ? QString() : folder + QLatin1String("/Dialmere");
 }
 
-bool send(int keyCode, bool wait, int timeoutMs) {
-    if (!isSignalKey(keyCode))
-        return false;
-    const QString name = serverName();
+} // namespace KeySignal
+
+namespace {
+
+// Sends one request line; with `wait`, true only once the clock answered "ok".
+bool request(const QByteArray& text, bool wait, int timeoutMs) {
+    const QString name = KeySignal::serverName();
     if (name.isEmpty())
         return false;
     const QDeadlineTimer deadline(qMax(0, timeoutMs));
@@ -130,7 +135,7 @@ bool send(int keyCode, bool wait, int timeoutMs) {
     if (socket.state() != QLocalSocket::ConnectedState)
         return false;
 
-    const QByteArray line = QByteArray::number(keyCode) + '\n';
+    const QByteArray line = text + '\n';
     if (socket.write(line) != line.size())
         return false;
     socket.flush();
@@ -155,6 +160,20 @@ bool send(int keyCode, bool wait, int timeoutMs) {
     const int end = reply.indexOf('\n');
     socket.abort();
     return end >= 0 && reply.left(end).trimmed() == "ok";
+}
+
+} // namespace
+
+namespace KeySignal {
+
+bool send(int keyCode, bool wait, int timeoutMs) {
+    if (!isSignalKey(keyCode))
+        return false;
+    return request(QByteArray::number(keyCode), wait, timeoutMs);
+}
+
+bool bringToFront(int timeoutMs) {
+    return request(FrontRequest, true, timeoutMs);
 }
 
 } // namespace KeySignal
@@ -183,7 +202,8 @@ bool KeySignalReceiver::listen() {
 
     QLocalSocket probe;
     probe.connectToServer(name);
-    if (probe.waitForConnected(ProbeTimeoutMs)) {
+    m_otherClock = probe.waitForConnected(ProbeTimeoutMs);
+    if (m_otherClock) {
         probe.abort();
         return false; // a live clock takes the signals
     }
@@ -255,7 +275,19 @@ void KeySignalReceiver::readRequest(QLocalSocket* socket) {
     m_answering.insert(socket);
 
     const int key = keyFromLine(line);
-    if (key) {
+    const bool front = line == FrontRequest;
+    if (front) {
+        const QPointer<KeySignalReceiver> self(this);
+        const QPointer<QLocalSocket> guard(socket);
+        if (m_toFront) {
+            m_toFront();
+        } else if (m_window && m_window->isVisible()) {
+            m_window->raise();
+            m_window->activateWindow();
+        }
+        if (!self || !guard)
+            return;
+    } else if (key) {
         if (m_window && m_window->isVisible()) {
             m_window->raise();
             m_window->activateWindow();
@@ -271,7 +303,7 @@ void KeySignalReceiver::readRequest(QLocalSocket* socket) {
     }
     if (socket->state() != QLocalSocket::ConnectedState)
         return; // the sender did not wait for the answer
-    socket->write(key ? "ok\n" : "no\n");
+    socket->write(key || front ? "ok\n" : "no\n");
     socket->flush();
     socket->disconnectFromServer();
 }

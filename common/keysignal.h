@@ -6,7 +6,8 @@
 // the same user can reach the clock. A sender connects and writes the key code
 // as one line ("113\n"); the clock brings its window to the front, runs its
 // key-down handler and answers "ok\n" (any other line gets "no\n"). One key per
-// connection.
+// connection. A clock started while another runs sends "front\n" instead: the
+// running clock comes to the front and the new one ends.
 #pragma once
 
 #include <QList>
@@ -45,6 +46,11 @@ QString serverName();
 // events of the caller keep running; user input waits until it returns.
 bool send(int keyCode, bool wait, int timeoutMs = 3000);
 
+// Asks the running clock to come to the front (shown again if the menu's
+// Minimize hid it). Waits for its answer at most `timeoutMs`; returns whether
+// it came.
+bool bringToFront(int timeoutMs = 3000);
+
 } // namespace KeySignal
 
 // Owned by the clock: listens for key signals, brings the clock window to the
@@ -57,11 +63,16 @@ public:
     KeySignalReceiver(QWidget* window, Handler keyDown, QObject* parent = nullptr);
     ~KeySignalReceiver() override;
 
+    // What "front" does; without one the window is raised when it is shown.
+    void setFrontHandler(std::function<void()> handler) { m_toFront = std::move(handler); }
+
     // Starts listening unless another live clock already does (then returns
-    // false and the clock runs without listening). A stale socket file left by
-    // a killed clock is removed first.
+    // false, and otherClockAnswered() says so). A stale socket file left by a
+    // killed clock is removed first.
     bool listen();
     bool isListening() const;
+    // The last listen() found a live clock that takes the signals.
+    bool otherClockAnswered() const { return m_otherClock; }
 
     // Limits against a misbehaving peer: the longest request line buffered, the
     // most connections held at once (the oldest is dropped for a new one), and
@@ -77,6 +88,8 @@ private:
 
     QPointer<QWidget> m_window;
     Handler m_keyDown;
+    std::function<void()> m_toFront;
+    bool m_otherClock = false;
     QLocalServer* m_server = nullptr;
     QList<QLocalSocket*> m_connections; // oldest first; each one a child of m_server
     QSet<QLocalSocket*> m_answering;    // sent their line; the handler runs or ran

@@ -1,11 +1,17 @@
 #include "seams.h"
 
+#include "alarmsound.h"
+
 #include <QApplication>
 #include <QProcess>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <csignal>
+#include <unistd.h>
+#endif
+#ifdef Q_OS_LINUX
+#include <sys/prctl.h>
 #endif
 
 namespace {
@@ -30,6 +36,46 @@ public:
             return false;
         return QProcess::startDetached(program, arguments, QString(), pid);
     }
+    bool startChild(const QString& program, const QStringList& arguments, qint64* pid) override {
+#ifdef Q_OS_LINUX
+        if (pid)
+            *pid = 0;
+        if (program.isEmpty())
+            return false;
+        // Our own child, not a detached one, so that the kernel can tell it
+        // when we are gone. Never deleted while it runs: the child is sent
+        // SIGTERM when this program ends, however it ends.
+        auto* process = new QProcess;
+        process->setProgram(program);
+        process->setArguments(arguments);
+        process->setProcessChannelMode(QProcess::ForwardedChannels);
+        process->setInputChannelMode(QProcess::ForwardedInputChannel);
+        const pid_t parent = ::getpid();
+        process->setChildProcessModifier([parent] {
+            // Runs in the child before it becomes the program: only calls
+            // that are safe after fork. A parent already gone is not told.
+            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+            if (::getppid() != parent)
+                ::_exit(1);
+        });
+        QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+        QObject::connect(process, &QProcess::errorOccurred, process,
+                         [process](QProcess::ProcessError error) {
+                             if (error == QProcess::FailedToStart)
+                                 process->deleteLater();
+                         });
+        process->start();
+        if (!process->waitForStarted()) {
+            delete process;
+            return false;
+        }
+        if (pid)
+            *pid = process->processId();
+        return true;
+#else
+        return startDetachedWithPid(program, arguments, pid);
+#endif
+    }
 };
 
 class RealMessages : public Seams::Messages {
@@ -51,7 +97,7 @@ public:
         box->raise();
         box->activateWindow();
     }
-    void beep() override { QApplication::beep(); }
+    void beep() override { AlarmSound::play(); }
 };
 
 RealClock realClock;

@@ -32,6 +32,13 @@ public:
             *pid = 0;
         return startDetached(program, arguments);
     }
+    // Starts a helper that this program waits for and that has no use
+    // without it: when this program ends or is killed, the helper is ended
+    // too (where the platform allows; elsewhere it is started detached).
+    // Gives the helper's id in `pid` as startDetachedWithPid() does.
+    virtual bool startChild(const QString& program, const QStringList& arguments, qint64* pid) {
+        return startDetachedWithPid(program, arguments, pid);
+    }
     // Whether the process `pid` is still alive. An unknown id (0) counts as alive.
     virtual bool isRunning(qint64 pid);
 };
@@ -49,6 +56,7 @@ public:
     // Not modal: the caller goes on at once (the clock keeps ticking).
     virtual void tell(QWidget* parent, QMessageBox::Icon icon, const QString& title,
                       const QString& text) = 0;
+    // The alarm's sound: the sound theme's alarm, or the plain beep.
     virtual void beep() = 0;
 };
 

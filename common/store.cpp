@@ -2,352 +2,602 @@
 
 #include "conversions.h"
 
-#include <QByteArray>
-#include <QDeadlineTimer>
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QLockFile>
+#include <QMap>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QRandomGenerator>
 #include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QStringList>
-#include <QTemporaryDir>
+#include <QStringDecoder>
+#include <QSysInfo>
 #include <QThread>
-#include <QVariant>
 
+#include <algorithm>
+#include <cstdio>
 #include <memory>
-#include <optional>
 
 #ifdef Q_OS_UNIX
+#include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
 namespace Store {
 
+// ---------------------------------------------------------------------------
+// The INI form. The reader follows QSettings' own reading step by step, so a
+// file means the same to both; the writer writes what QSettings writes for a
+// text value.
+
 namespace {
 
-using Values = QHash<QString, QString>;
+enum CharTrait { Space = 1, Special = 2 };
 
-// How long a save waits for another program's save to finish before it
-// reports failure. A save holds the lock for a few milliseconds.
-constexpr int kLockWaitMs = 3000;
-
-// QSettings' own form of a key path: no empty parts, no '/' at either end.
-QString settingsKey(const QString& section, const QString& key) {
-    return (section + QLatin1Char('/') + key).split(QLatin1Char('/'), Qt::SkipEmptyParts).join('/');
+int charTrait(char c) {
+    switch (c) {
+    case '\t':
+    case ' ':
+        return Space;
+    case '\n':
+    case '\r':
+        return Space | Special;
+    case '"':
+    case ';':
+    case '=':
+    case '\\':
+        return Special;
+    default:
+        return 0;
+    }
 }
 
-// ---------------------------------------------------------------------------
-// Raw value texts. QSettings reads a value with an unquoted comma as a list;
-// such a value was typed by hand ("DateFormat=mmm d, yyyy") and means the text
-// as it stands. These helpers find that text in the file's bytes.
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
+// One logical line from `pos`: a line ends at an unquoted line break or
+// semicolon, a backslash takes the next character with it, and comment lines
+// are skipped. False at the end of the data.
+bool readLine(const QByteArray& data, qsizetype& pos, qsizetype& start, qsizetype& length,
+              qsizetype& equals) {
+    const qsizetype size = data.size();
+    bool inQuotes = false;
+    equals = -1;
+    start = pos;
+    while (start < size && (charTrait(data[start]) & Space))
+        ++start;
+    qsizetype i = start;
+    while (i < size) {
+        char c = data[i];
+        while (!(charTrait(c) & Special)) {
+            if (++i == size)
+                goto done;
+            c = data[i];
+        }
+        ++i;
+        if (c == '=') {
+            if (!inQuotes && equals == -1)
+                equals = i - 1;
+        } else if (c == '\n' || c == '\r') {
+            if (i == start + 1) {
+                ++start;
+            } else if (!inQuotes) {
+                --i;
+                goto done;
+            }
+        } else if (c == '\\') {
+            if (i < size) {
+                const char e = data[i++];
+                if (i < size) {
+                    const char e2 = data[i];
+                    if ((e == '\n' && e2 == '\r') || (e == '\r' && e2 == '\n'))
+                        ++i;
+                }
+            }
+        } else if (c == '"') {
+            inQuotes = !inQuotes;
+        } else { // ';'
+            if (i == start + 1) {
+                while (i < size && data[i] != '\n' && data[i] != '\r')
+                    ++i;
+                while (i < size && (charTrait(data[i]) & Space))
+                    ++i;
+                start = i;
+            } else if (!inQuotes) {
+                --i;
+                goto done;
+            }
+        }
+    }
+done:
+    pos = i;
+    length = i - start;
+    return length > 0;
 }
 
-// A section or key name as written in the file: %XX and %UXXXX stand for one
-// character, a backslash for '/'.
+// A section or key name: %XX and %UXXXX stand for one character, a
+// backslash for '/'.
 QString unescapeName(const QByteArray& raw) {
     const QString s = QString::fromUtf8(raw);
     QString out;
+    out.reserve(s.size());
     qsizetype i = 0;
     while (i < s.size()) {
-        const QChar c = s[i];
-        if (c == QLatin1Char('\\')) {
+        const char16_t c = s[i].unicode();
+        if (c == u'\\') {
             out += QLatin1Char('/');
             ++i;
             continue;
         }
-        if (c == QLatin1Char('%') && i + 1 < s.size()) {
-            const bool wide = s[i + 1] == QLatin1Char('U');
-            const qsizetype first = wide ? i + 2 : i + 1;
-            const qsizetype digits = wide ? 4 : 2;
-            if (first + digits <= s.size()) {
-                bool ok = false;
-                const ushort code = s.mid(first, digits).toUShort(&ok, 16);
-                if (ok) {
-                    out += QChar(code);
-                    i = first + digits;
-                    continue;
-                }
-            }
+        if (c != u'%' || i == s.size() - 1) {
+            out += QChar(c);
+            ++i;
+            continue;
         }
-        out += c;
-        ++i;
+        qsizetype first = i + 1;
+        qsizetype digits = 2;
+        if (s[i + 1] == QLatin1Char('U')) {
+            ++first;
+            digits = 4;
+        }
+        if (first + digits > s.size()) {
+            out += QLatin1Char('%');
+            ++i;
+            continue;
+        }
+        bool ok = false;
+        const ushort code = QStringView(s).sliced(first, digits).toUShort(&ok, 16);
+        if (!ok) {
+            out += QLatin1Char('%');
+            ++i;
+            continue;
+        }
+        out += QChar(code);
+        i = first + digits;
     }
     return out;
 }
 
-// The raw text after '=' of every key, by QSettings key path; a later line of
-// the same key wins, as in QSettings. Lines ending in a backslash continue on
-// the next line.
-QHash<QString, QByteArray> rawValues(const QByteArray& bytes) {
-    QHash<QString, QByteArray> result;
-    QByteArray data = bytes;
-    if (data.startsWith("\xEF\xBB\xBF"))
-        data.remove(0, 3);
-    data.replace("\r\n", "\n");
-    data.replace('\r', '\n');
-    const QList<QByteArray> lines = data.split('\n');
-    QString group;
-    for (qsizetype n = 0; n < lines.size(); ++n) {
-        const QByteArray line = lines[n].trimmed();
-        if (line.isEmpty() || line.startsWith(';'))
-            continue;
-        if (line.startsWith('[')) {
-            qsizetype end = line.lastIndexOf(']');
-            if (end < 0)
-                end = line.size();
-            const QByteArray name = line.mid(1, end - 1).trimmed();
-            // [General] holds the keys outside any group; %General is the group.
-            group = name == "General" ? QString() : unescapeName(name);
-            continue;
+void escapeName(const QString& name, QByteArray& out) {
+    static const char hex[] = "0123456789ABCDEF";
+    for (const QChar qc : name) {
+        uint c = qc.unicode();
+        if (c == '/') {
+            out += '\\';
+        } else if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                   c == '_' || c == '-' || c == '.') {
+            out += char(c);
+        } else if (c <= 0xFF) {
+            out += '%';
+            out += hex[c / 16];
+            out += hex[c % 16];
+        } else {
+            out += "%U";
+            out += hex[(c >> 12) & 15];
+            out += hex[(c >> 8) & 15];
+            out += hex[(c >> 4) & 15];
+            out += hex[c & 15];
         }
-        const qsizetype eq = line.indexOf('=');
-        if (eq < 0)
-            continue;
-        const QString key = unescapeName(line.left(eq).trimmed());
-        QByteArray value = line.mid(eq + 1);
-        auto continues = [](const QByteArray& v) {
-            qsizetype slashes = 0;
-            for (qsizetype i = v.size() - 1; i >= 0 && v[i] == '\\'; --i)
-                ++slashes;
-            return slashes % 2 == 1;
-        };
-        while (continues(value) && n + 1 < lines.size())
-            value += '\n' + lines[++n];
-        result.insert(settingsKey(group, key), value);
     }
+}
+
+void chopBlanks(QString& s, qsizetype limit) {
+    qsizetype n = s.size() - 1;
+    while (n >= limit && (s[n] == QLatin1Char(' ') || s[n] == QLatin1Char('\t')))
+        s.truncate(n--);
+}
+
+// The text of a value's bytes, with QSettings' quoting and escapes undone.
+// QSettings would split an unquoted comma into a list; such a value was typed
+// by hand ("DateFormat=mmm d, yyyy") and means the text as it stands, so a
+// comma is kept as an ordinary character.
+QString unescapeValue(const QByteArray& str) {
+    QString result;
+    bool inQuotes = false;
+    bool quoted = false;
+    char16_t code = 0;
+    qsizetype i = 0;
+    QStringDecoder fromUtf8(QStringDecoder::Utf8);
+    qsizetype chopLimit = 0;
+    const qsizetype size = str.size();
+
+skipSpaces:
+    while (i < size && (str[i] == ' ' || str[i] == '\t'))
+        ++i;
+normal:
+    chopLimit = result.size();
+    while (i < size) {
+        switch (str[i]) {
+        case '\\': {
+            ++i;
+            if (i >= size)
+                goto end;
+            const char e = str[i++];
+            static const char codes[][2] = {{'a', '\a'}, {'b', '\b'},  {'f', '\f'}, {'n', '\n'},
+                                            {'r', '\r'}, {'t', '\t'},  {'v', '\v'}, {'"', '"'},
+                                            {'?', '?'},  {'\'', '\''}, {'\\', '\\'}};
+            for (const auto& pair : codes) {
+                if (e == pair[0]) {
+                    result += QLatin1Char(pair[1]);
+                    goto normal;
+                }
+            }
+            if (e == 'x') {
+                code = 0;
+                if (i >= size)
+                    goto end;
+                const char h = str[i];
+                if ((h >= '0' && h <= '9') || (h >= 'a' && h <= 'f') || (h >= 'A' && h <= 'F'))
+                    goto hexEscape;
+            } else if (e >= '0' && e <= '7') {
+                code = char16_t(e - '0');
+                goto octEscape;
+            } else if (e == '\n' || e == '\r') {
+                if (i < size) {
+                    const char e2 = str[i];
+                    if ((e2 == '\n' || e2 == '\r') && e2 != e)
+                        ++i;
+                }
+            }
+            // any other escaped character is dropped
+            chopLimit = result.size();
+            break;
+        }
+        case '"':
+            ++i;
+            quoted = true;
+            inQuotes = !inQuotes;
+            if (!inQuotes)
+                goto skipSpaces;
+            break;
+        default: {
+            // Runs end where QSettings ends them (also at a comma), so that a
+            // broken UTF-8 sequence decodes exactly as it does there.
+            qsizetype j = i + 1;
+            while (j < size && str[j] != '\\' && str[j] != '"' && str[j] != ',')
+                ++j;
+            result += fromUtf8(QByteArrayView(str).sliced(i, j - i));
+            i = j;
+        }
+        }
+    }
+    if (!quoted)
+        chopBlanks(result, chopLimit);
+    goto end;
+
+hexEscape:
+    while (i < size) {
+        char h = str[i];
+        if (h >= 'a')
+            h = char(h - ('a' - 'A'));
+        if (h >= '0' && h <= '9')
+            code = char16_t((code << 4) + (h - '0'));
+        else if (h >= 'A' && h <= 'F')
+            code = char16_t((code << 4) + (h - 'A' + 10));
+        else
+            break;
+        ++i;
+    }
+    result += QChar(code);
+    if (i < size)
+        goto normal;
+    goto end;
+
+octEscape:
+    while (i < size && str[i] >= '0' && str[i] <= '7') {
+        code = char16_t((code << 3) + (str[i] - '0'));
+        ++i;
+    }
+    result += QChar(code);
+    if (i < size)
+        goto normal;
+
+end:
     return result;
 }
 
-// The text of a raw value with QSettings' quoting and escapes undone but its
-// commas kept as they stand. Blanks around the value are dropped, blanks that
-// are quoted or escaped are kept.
-QString unescapeValue(const QByteArray& raw) {
-    QString out;
-    QByteArray run;     // plain bytes, decoded as UTF-8 in one piece
-    qsizetype keep = 0; // out[0, keep) is never trimmed
-    bool inQuotes = false;
-    auto flush = [&] {
-        out += QString::fromUtf8(run);
-        run.clear();
-    };
-    const qsizetype n = raw.size();
-    qsizetype i = 0;
-    while (i < n && (raw[i] == ' ' || raw[i] == '\t'))
-        ++i;
-    while (i < n) {
-        const char c = raw[i++];
-        if (c == '"') {
-            flush();
-            inQuotes = !inQuotes;
-            keep = out.size();
+// The text a stored value stands for, after QSettings' '@' forms: "@@" is an
+// escaped '@', @String(...) a text holding NUL characters. Other types
+// (@Variant, @ByteArray, ...) only come from foreign writers; their text is
+// what stands inside, or the form itself.
+QString textOfValue(const QByteArray& raw) {
+    const QString s = unescapeValue(raw);
+    if (!s.startsWith(QLatin1Char('@')))
+        return s;
+    if (s.endsWith(QLatin1Char(')'))) {
+        if (s.startsWith(QLatin1String("@String(")))
+            return s.sliced(8).chopped(1);
+        if (s.startsWith(QLatin1String("@ByteArray(")))
+            return s.sliced(11).chopped(1);
+    }
+    if (s.startsWith(QLatin1String("@@")))
+        return s.sliced(1);
+    return s;
+}
+
+bool isHexDigit(char16_t c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// A text as QSettings writes it: '@' forms, quotes where a comma, semicolon,
+// equals sign or outer blank would otherwise be lost, and backslash escapes.
+// Beyond QSettings, a lone surrogate (no UTF-8 form) is written as \x escape.
+QByteArray escapeValue(QString text) {
+    if (text.contains(QChar(u'\0')))
+        text = QLatin1String("@String(") + text + QLatin1Char(')');
+    else if (text.startsWith(QLatin1Char('@')))
+        text.prepend(QLatin1Char('@'));
+    QByteArray out;
+    out.reserve(text.size() + 8);
+    bool quotes = false;
+    bool escapeNextIfDigit = false;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c == ';' || c == ',' || c == '=')
+            quotes = true;
+        if (escapeNextIfDigit && isHexDigit(c)) {
+            out += "\\x" + QByteArray::number(c, 16);
             continue;
         }
-        if (c != '\\') {
-            run += c;
-            continue;
-        }
-        flush();
-        if (i >= n)
+        escapeNextIfDigit = false;
+        switch (c) {
+        case '\0':
+            out += "\\0";
+            escapeNextIfDigit = true;
             break;
-        const char e = raw[i++];
-        switch (e) {
-        case 'a':
-            out += QLatin1Char('\a');
+        case '\a':
+            out += "\\a";
             break;
-        case 'b':
-            out += QLatin1Char('\b');
+        case '\b':
+            out += "\\b";
             break;
-        case 'f':
-            out += QLatin1Char('\f');
+        case '\f':
+            out += "\\f";
             break;
-        case 'n':
-            out += QLatin1Char('\n');
+        case '\n':
+            out += "\\n";
             break;
-        case 'r':
-            out += QLatin1Char('\r');
+        case '\r':
+            out += "\\r";
             break;
-        case 't':
-            out += QLatin1Char('\t');
+        case '\t':
+            out += "\\t";
             break;
-        case 'v':
-            out += QLatin1Char('\v');
+        case '\v':
+            out += "\\v";
             break;
         case '"':
-        case '?':
-        case '\'':
         case '\\':
-            out += QLatin1Char(e);
-            break;
-        case 'x': {
-            uint code = 0;
-            int digits = 0;
-            while (i < n && hexValue(raw[i]) >= 0) {
-                code = ((code << 4) | uint(hexValue(raw[i++]))) & 0xFFFF;
-                ++digits;
-            }
-            if (digits > 0)
-                out += QChar(char16_t(code));
-            break;
-        }
-        case '\n': // an escaped line end continues the value
+            out += '\\';
+            out += char(c);
             break;
         default:
-            if (e >= '0' && e <= '7') {
-                uint code = uint(e - '0');
-                while (i < n && raw[i] >= '0' && raw[i] <= '7')
-                    code = ((code << 3) | uint(raw[i++] - '0')) & 0xFFFF;
-                out += QChar(char16_t(code));
+            if (c <= 0x1F) {
+                out += "\\x" + QByteArray::number(c, 16);
+                escapeNextIfDigit = true;
+            } else if (c < 0x80) {
+                out += char(c);
+            } else if (QChar::isHighSurrogate(c) && i + 1 < n && text[i + 1].isLowSurrogate()) {
+                out += QStringView(text).sliced(i, 2).toUtf8();
+                ++i;
+            } else if (QChar::isSurrogate(c)) {
+                out += "\\x" + QByteArray::number(c, 16);
+                escapeNextIfDigit = true;
+            } else {
+                out += QStringView(text).sliced(i, 1).toUtf8();
             }
-            // any other escaped character is dropped, as QSettings does
-            break;
         }
-        keep = out.size();
     }
-    flush();
-    if (!inQuotes) {
-        qsizetype end = out.size();
-        while (end > keep &&
-               (out[end - 1] == QLatin1Char(' ') || out[end - 1] == QLatin1Char('\t')))
-            --end;
-        out.truncate(end);
+    if (quotes || (!out.isEmpty() && (out.front() == ' ' || out.back() == ' '))) {
+        out.prepend('"');
+        out += '"';
     }
     return out;
 }
 
-// The text a stored value stands for. QSettings hands back a QString for
-// everything our programs write; other types only come from hand edits or
-// from foreign writers.
-QString textOf(const QVariant& v, const QString& key, const QByteArray& bytes,
-               std::optional<QHash<QString, QByteArray>>& raws) {
-    const int type = v.metaType().id();
-    if (type == QMetaType::QString)
-        return v.toString();
-    if (type == QMetaType::QByteArray)
-        return QString::fromUtf8(v.toByteArray());
-    if (!raws)
-        raws = rawValues(bytes);
-    const auto it = raws->constFind(key);
-    if (it != raws->cend())
-        return unescapeValue(*it);
-    if (type == QMetaType::QStringList)
-        return v.toStringList().join(QLatin1String(", "));
-    return v.canConvert<QString>() ? v.toString() : QString();
+// Whether a value's bytes, written back as "key=<raw>" and a line break, read
+// as they did: not when they end inside quotes, in a lone backslash (only at
+// the very end of a file) or in an escaped line break, which would swallow
+// the next line.
+bool closesItsLine(const QByteArray& raw) {
+    // An escaped line break at the end (its line ended at a second one) would
+    // take our "\n" with it as one escaped "\r\n".
+    if (raw.endsWith('\r') || raw.endsWith('\n'))
+        return false;
+    bool inQuotes = false;
+    const qsizetype n = raw.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = raw[i];
+        if (c == '"') {
+            inQuotes = !inQuotes;
+        } else if (c == '\\') {
+            if (i + 1 >= n)
+                return false;
+            ++i;
+        }
+    }
+    return !inQuotes;
 }
 
-Values readValues(const QSettings& s, const QByteArray& bytes) {
-    Values values;
-    std::optional<QHash<QString, QByteArray>> raws;
-    const QStringList keys = s.allKeys();
-    for (const QString& key : keys)
-        values.insert(key, textOf(s.value(key), key, bytes, raws));
-    return values;
+} // namespace
+
+QString IniDocument::path(const QString& section, const QString& key) {
+    return (section + QLatin1Char('/') + key).split(QLatin1Char('/'), Qt::SkipEmptyParts).join('/');
+}
+
+IniDocument::IniDocument(const QByteArray& input) {
+    QByteArray data = input;
+    if (data.startsWith("\xEF\xBB\xBF"))
+        data.remove(0, 3);
+
+    // The lines of each section, in QSettings' order: sections sorted by
+    // name, a repeated section's lines appended to its first.
+    struct Chunk {
+        QByteArray data;
+        qint64 order = 0; // where the section first appears
+    };
+    QMap<QString, Chunk> chunks;
+    qint64 sections = 0;
+    QString current;
+    qsizetype currentStart = 0;
+    qsizetype pos = 0, start = 0, length = 0, equals = 0;
+    auto flush = [&](qsizetype end) {
+        auto it = chunks.find(current);
+        if (it == chunks.end())
+            it = chunks.insert(current, Chunk{QByteArray(), sections++});
+        if (!it->data.isEmpty())
+            it->data += '\n';
+        it->data += data.mid(currentStart, end - currentStart);
+    };
+    while (readLine(data, pos, start, length, equals)) {
+        if (data[start] != '[')
+            continue;
+        flush(start);
+        const QByteArray line = data.mid(start, length);
+        const qsizetype close = line.indexOf(']');
+        const QByteArray name = (close < 0 ? line.mid(1) : line.mid(1, close - 1)).trimmed();
+        if (name.compare("general", Qt::CaseInsensitive) == 0) {
+            current.clear();
+        } else {
+            if (name.compare("%general", Qt::CaseInsensitive) == 0)
+                current = QString::fromLatin1(name.mid(1));
+            else
+                current = unescapeName(name);
+            current += QLatin1Char('/');
+        }
+        currentStart = pos;
+    }
+    flush(data.size());
+
+    for (auto it = chunks.cbegin(); it != chunks.cend(); ++it) {
+        const QByteArray& chunk = it->data;
+        qsizetype p = 0;
+        qint64 line = 0;
+        while (readLine(chunk, p, start, length, equals)) {
+            if (equals < 0)
+                continue;
+            const QString key = it.key() + unescapeName(chunk.mid(start, equals - start).trimmed());
+            Entry entry;
+            entry.raw = chunk.mid(equals + 1, start + length - equals - 1);
+            entry.reusable = closesItsLine(entry.raw);
+            entry.text = textOfValue(entry.raw);
+            entry.position = (it->order << 32) + line++;
+            const auto old = m_entries.constFind(key);
+            if (old != m_entries.cend())
+                entry.position = std::min(entry.position, old->position);
+            m_entries.insert(key, std::move(entry));
+        }
+    }
+    m_next = sections << 32;
+}
+
+std::optional<QString> IniDocument::value(const QString& path) const {
+    const auto it = m_entries.constFind(path);
+    if (it == m_entries.cend())
+        return std::nullopt;
+    return it->text;
+}
+
+QStringList IniDocument::paths() const {
+    return m_entries.keys();
+}
+
+bool IniDocument::set(const QString& path, const QString& text) {
+    if (path.isEmpty())
+        return false;
+    auto it = m_entries.find(path);
+    if (it == m_entries.end()) {
+        it = m_entries.insert(path, Entry());
+        it->position = m_next++;
+    }
+    it->raw.clear();
+    it->reusable = false;
+    it->text = text;
+    return true;
+}
+
+QByteArray IniDocument::bytes() const {
+    // A key goes into the section named by its path up to the last '/', so
+    // the key itself never holds a backslash (which could take the '=' with
+    // it); keys without '/' go into [General]. Sections and keys keep the
+    // order of the file, new ones come last.
+    struct Line {
+        qint64 place; // that of its section: the place of its first key
+        qint64 position;
+        QString section; // "G" for [General], else "S" and the section name
+        QString key;
+        const Entry* entry;
+    };
+    QList<Line> lines;
+    lines.reserve(m_entries.size());
+    QHash<QString, qint64> place;
+    for (auto it = m_entries.cbegin(); it != m_entries.cend(); ++it) {
+        const QString& path = it.key();
+        const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+        Line line{0, it->position,
+                  slash < 0 ? QStringLiteral("G") : QLatin1Char('S') + path.left(slash),
+                  slash < 0 ? path : path.mid(slash + 1), &*it};
+        auto p = place.find(line.section);
+        if (p == place.end())
+            place.insert(line.section, line.position);
+        else if (line.position < *p)
+            *p = line.position;
+        lines.append(std::move(line));
+    }
+    for (Line& line : lines)
+        line.place = place.value(line.section);
+    std::sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) {
+        return a.place != b.place ? a.place < b.place : a.position < b.position;
+    });
+
+    QByteArray out;
+    const QString* section = nullptr;
+    for (const Line& line : lines) {
+        if (!section || *section != line.section) {
+            if (section)
+                out += '\n';
+            section = &line.section;
+            if (line.section == QLatin1String("G")) {
+                out += "[General]\n";
+            } else {
+                // An empty name ("[]") stands for paths that start with '/'.
+                QByteArray name;
+                escapeName(line.section.sliced(1), name);
+                out += '[';
+                if (name.compare("general", Qt::CaseInsensitive) == 0)
+                    out += '%';
+                out += name;
+                out += "]\n";
+            }
+        }
+        escapeName(line.key, out);
+        out += '=';
+        out += line.entry->reusable ? line.entry->raw : escapeValue(line.entry->text);
+        out += '\n';
+    }
+    return out;
 }
 
 // ---------------------------------------------------------------------------
-// QSettings is our parser and writer, but its cache of parsed files trusts a
-// file whose size and millisecond time look unchanged, and so misses a
-// same-size save made in the same millisecond by another program. We never
-// let it read the store itself: it reads a private copy, and that copy is
-// always written with a size different from the one QSettings last saw, so it
-// always parses afresh.
-class Scratch {
-public:
-    bool load(const QByteArray& bytes) {
-        // A second try in a new folder: a cleaner of temporary files may have
-        // removed ours while the program ran for days, and after a failed
-        // write we no longer know what size QSettings last saw at the old path.
-        for (int attempt = 0; attempt < 2; ++attempt) {
-            if (ensureDir() && write(bytes))
-                return true;
-            m_dir.reset();
-            m_seenSize = -1;
-        }
-        return false;
-    }
+// The file
 
-    // After QSettings has read or rewritten the copy: the size it now holds.
-    void settle() { m_seenSize = QFileInfo(m_path).size(); }
+namespace {
 
-    std::optional<QByteArray> contents() const {
-        QFile f(m_path);
-        if (!f.open(QIODevice::ReadOnly))
-            return std::nullopt;
-        QByteArray data = f.readAll();
-        if (f.error() != QFileDevice::NoError)
-            return std::nullopt;
-        return data;
-    }
-
-    QString path() const { return m_path; }
-
-private:
-    bool write(const QByteArray& bytes) {
-        QByteArray data = bytes;
-        if (data.size() == m_seenSize)
-            data += '\n'; // a blank line changes nothing but the size
-        QFile f(m_path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return false;
-        if (f.write(data) != data.size())
-            return false;
-        f.close();
-        if (f.error() != QFileDevice::NoError)
-            return false;
-        m_seenSize = data.size();
-        return true;
-    }
-
-    bool ensureDir() {
-        if (m_dir)
-            return true;
-        // The user's runtime folder (private, in memory) or else the system's
-        // temporary folder, so that reading works even when the store's
-        // folder is read-only; the store's folder as the last resort.
-        QStringList bases;
-        if (qEnvironmentVariableIsSet("XDG_RUNTIME_DIR"))
-            bases << QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-        bases << QDir::tempPath() << QFileInfo(filePath()).absolutePath();
-        for (const QString& base : bases) {
-            if (base.isEmpty())
-                continue;
-            auto dir =
-                std::make_unique<QTemporaryDir>(base + QLatin1String("/dialmere-store-XXXXXX"));
-            if (dir->isValid()) {
-                m_path = dir->filePath(QStringLiteral("store.ini"));
-                m_dir = std::move(dir);
-                return true;
-            }
-        }
-        return false;
-    }
-
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_path;
-    qint64 m_seenSize = -1;
-};
+// How long a save waits for the lock while the program holding it shows no
+// progress (neither the store nor the lock changes). A save holds the lock for
+// about a millisecond; others saving at the same time only make it wait.
+constexpr int kStallMs = 3000;
 
 struct State {
-    Scratch scratch;
-    // The bytes of the store's file at the last parse, and what they hold.
     bool cached = false;
-    QByteArray bytes;
-    Values values;
+    QByteArray bytes; // the file at the last parse
+    IniDocument document;
+    bool leftoversChecked = false;
 };
 
 State& state() {
@@ -360,72 +610,361 @@ QMutex& mutex() {
     return m;
 }
 
-// All values of a store file's bytes, parsed afresh.
-std::optional<Values> parse(const QByteArray& bytes) {
-    if (bytes.isEmpty())
-        return Values();
-    Scratch& scratch = state().scratch;
-    if (!scratch.load(bytes))
-        return std::nullopt;
-    std::optional<Values> values;
-    {
-        const QSettings s(scratch.path(), QSettings::IniFormat);
-        if (s.status() != QSettings::AccessError)
-            values = readValues(s, bytes);
-    }
-    scratch.settle();
-    return values;
+enum class ReadResult { Ok, Absent, Failed, Refused };
+
+// Says once per program and cause why the store is not read, so a clock that
+// reads the store every minute does not fill a log.
+void complain(const QString& path, const char* why) {
+    static QList<QByteArray> said;
+    const QByteArray key = QByteArray(why) + '\0' + QFile::encodeName(path);
+    if (said.contains(key))
+        return;
+    said.append(key);
+    std::fprintf(stderr,
+                 "Dialmere: the settings file %s %s; the settings read as their defaults and "
+                 "nothing can be saved until it is mended.\n",
+                 QFile::encodeName(QDir::toNativeSeparators(path)).constData(), why);
 }
 
-enum class ReadResult { Ok, Absent, Failed };
-
+// The store's bytes, but only from a regular file (after following links) of
+// at most MaxFileSize bytes: a pipe would block the reader and a link to an
+// endless device would never end.
 ReadResult readFile(const QString& path, QByteArray& bytes) {
-    QFile f(path);
-    if (!f.exists())
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT || errno == ENOTDIR ? ReadResult::Absent : ReadResult::Failed;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        ::close(fd);
+        return ReadResult::Failed;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        if (S_ISDIR(st.st_mode))
+            return ReadResult::Failed;
+        complain(path, "is not a regular file");
+        return ReadResult::Refused;
+    }
+    if (st.st_size > MaxFileSize) {
+        ::close(fd);
+        complain(path, "is larger than 4 MiB");
+        return ReadResult::Refused;
+    }
+    // The size may change while we read; never take more than the bound.
+    bytes.resize(qsizetype(st.st_size) + 1);
+    qsizetype got = 0;
+    for (;;) {
+        if (got == bytes.size()) {
+            if (bytes.size() > MaxFileSize)
+                break;
+            bytes.resize(std::min<qsizetype>(bytes.size() * 2, MaxFileSize + 1));
+        }
+        const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            ::close(fd);
+            return ReadResult::Failed;
+        }
+        if (n == 0)
+            break;
+        got += n;
+    }
+    ::close(fd);
+    if (got > MaxFileSize) {
+        complain(path, "is larger than 4 MiB");
+        return ReadResult::Refused;
+    }
+    bytes.truncate(got);
+    return ReadResult::Ok;
+#else
+    const QFileInfo info(path);
+    if (!info.exists())
         return ReadResult::Absent;
+    if (info.isDir())
+        return ReadResult::Failed;
+    if (!info.isFile()) {
+        complain(path, "is not a regular file");
+        return ReadResult::Refused;
+    }
+    if (info.size() > MaxFileSize) {
+        complain(path, "is larger than 4 MiB");
+        return ReadResult::Refused;
+    }
+    QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return ReadResult::Failed;
-    bytes = f.readAll();
-    return f.error() == QFileDevice::NoError ? ReadResult::Ok : ReadResult::Failed;
-}
-
-bool acquire(QLockFile& lock) {
-    const QDeadlineTimer deadline(kLockWaitMs);
-    for (;;) {
-        if (lock.tryLock(0))
-            return true;
-        if (lock.error() != QLockFile::LockFailedError || deadline.hasExpired())
-            return false;
-        // Another program is saving; it takes a few milliseconds.
-        QThread::msleep(QRandomGenerator::global()->bounded(2, 12));
+    bytes = f.read(MaxFileSize + 1);
+    if (f.error() != QFileDevice::NoError)
+        return ReadResult::Failed;
+    if (bytes.size() > MaxFileSize) {
+        complain(path, "is larger than 4 MiB");
+        return ReadResult::Refused;
     }
+    return ReadResult::Ok;
+#endif
 }
 
-// Makes the rename of the new file durable too, not only its contents.
-void syncFolder(const QString& folder) {
+// What changes while other programs make progress with their saves: the
+// store file and the lock file (each holder makes a new one).
+QByteArray progressMark(const QString& path, const QString& lockPath) {
+    QByteArray mark;
 #ifdef Q_OS_UNIX
-    const int fd =
-        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
+    for (const QString& p : {path, lockPath}) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(p).constData(), &st) == 0)
+            mark += QByteArray::number(qulonglong(st.st_ino)) + ':' +
+                    QByteArray::number(qlonglong(st.st_size)) + ':' +
+                    QByteArray::number(qlonglong(st.st_mtim.tv_sec)) + '.' +
+                    QByteArray::number(qlonglong(st.st_mtim.tv_nsec)) + ';';
+        else
+            mark += "-;";
     }
 #else
-    Q_UNUSED(folder);
+    for (const QString& p : {path, lockPath}) {
+        const QFileInfo info(p);
+        mark += QByteArray::number(info.size()) + ':' +
+                QByteArray::number(info.lastModified().toMSecsSinceEpoch()) + ';';
+        QFile f(p);
+        if (f.open(QIODevice::ReadOnly))
+            mark += f.read(256);
+    }
 #endif
+    return mark;
+}
+
+// The store's lock: the lock file QSettings and QLockFile use, in their form
+// (process id, program, host, machine and boot ids), so that each side sees
+// the other's. We make it ourselves without QLockFile's flush to disk (a lock
+// file needs none: it means nothing after a crash), and turn to QLockFile only
+// for a lock that looks left behind, as QLockFile takes one over safely.
+class StoreLock {
+public:
+    StoreLock() = default;
+    StoreLock(const StoreLock&) = delete;
+    StoreLock& operator=(const StoreLock&) = delete;
+    ~StoreLock() {
+#ifdef Q_OS_UNIX
+        if (!m_own.isEmpty())
+            ::unlink(m_own.constData());
+#endif
+    }
+
+    // Waits as long as the writers ahead of us make progress. A lock left by
+    // a killed program is taken over at once.
+    bool acquire(const QString& path, const QString& lockPath) {
+        QByteArray mark;
+        QElapsedTimer stalled;
+        int pause = 100; // microseconds
+        for (;;) {
+            const Try own = tryOwn(lockPath);
+            if (own == Try::Locked)
+                return true;
+            if (own == Try::Failed)
+                return false;
+            auto qt = std::make_unique<QLockFile>(lockPath);
+            if (qt->tryLock(0)) {
+                m_qt = std::move(qt);
+                return true;
+            }
+            if (qt->error() != QLockFile::LockFailedError)
+                return false;
+            const QByteArray now = progressMark(path, lockPath);
+            if (!stalled.isValid() || now != mark) {
+                mark = now;
+                stalled.start();
+                pause = 100;
+            } else if (stalled.elapsed() > kStallMs) {
+                return false;
+            }
+            // A save holds the lock for about a millisecond: while the others
+            // move on, look again soon, at a moment of our own; while nothing
+            // moves, a little later each time.
+            QThread::usleep(ulong(pause + QRandomGenerator::global()->bounded(400)));
+            pause = std::min(pause * 2, 20000);
+        }
+    }
+
+private:
+    enum class Try { Locked, Busy, Failed };
+
+    Try tryOwn(const QString& lockPath) {
+#ifdef Q_OS_UNIX
+        const QByteArray name = QFile::encodeName(lockPath);
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0)
+            return errno == EEXIST ? Try::Busy : Try::Failed;
+        static const QByteArray info = [] {
+            char host[256] = {};
+            ::gethostname(host, sizeof host - 1);
+            return QByteArray::number(QCoreApplication::applicationPid()) + '\n' +
+                   QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8() + '\n' +
+                   QByteArray(host) + '\n' + QSysInfo::machineUniqueId() + '\n' +
+                   QSysInfo::bootUniqueId() + '\n';
+        }();
+        const bool written = ::write(fd, info.constData(), size_t(info.size())) == info.size();
+        ::close(fd);
+        if (!written) {
+            ::unlink(name.constData());
+            return Try::Failed;
+        }
+        m_own = name;
+        return Try::Locked;
+#else
+        Q_UNUSED(lockPath);
+        return Try::Busy; // QLockFile does it all
+#endif
+    }
+
+    QByteArray m_own;                // our own lock file, while we hold it
+    std::unique_ptr<QLockFile> m_qt; // or QLockFile's, after a takeover
+};
+
+bool saveLocked(const QString& section, const KeyTexts& values) {
+    State& st = state();
+    if (values.isEmpty())
+        return true;
+    QStringList paths;
+    for (const auto& [key, text] : values) {
+        const QString p = IniDocument::path(section, key);
+        if (QString(key).remove(QLatin1Char('/')).isEmpty() || p.isEmpty())
+            return false;
+        paths.append(p);
+    }
+    const QString path = filePath();
+    // Saving what is already stored needs neither the lock nor a write: the
+    // clock saves its version and place at every start and close.
+    const auto unchanged = [&] {
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            if (st.document.value(paths[i]) != values[i].second)
+                return false;
+        }
+        return true;
+    };
+    {
+        QByteArray current;
+        if (readFile(path, current) == ReadResult::Ok) {
+            if (!st.cached || st.bytes != current) {
+                st.document = IniDocument(current);
+                st.bytes = current;
+                st.cached = true;
+            }
+            if (unchanged())
+                return true;
+        }
+    }
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder))
+        return false;
+
+    // The same lock QSettings takes, so that every writer of the file waits
+    // for the others; under it the file on disk is the truth we merge into.
+    const QString lockPath = path + QLatin1String(".lock");
+    StoreLock lock;
+    if (!lock.acquire(path, lockPath))
+        return false;
+    QByteArray current;
+    switch (readFile(path, current)) {
+    case ReadResult::Failed:
+    case ReadResult::Refused:
+        return false; // never replace a file we could not read whole
+    case ReadResult::Absent:
+        current.clear();
+        break;
+    case ReadResult::Ok:
+        break;
+    }
+    if (!st.cached || st.bytes != current) {
+        st.document = IniDocument(current);
+        st.bytes = current;
+        st.cached = true;
+    }
+
+    if (unchanged())
+        return true;
+
+    // Changed in place (no copy of a large store); forgotten again below
+    // when the file could not be replaced.
+    for (qsizetype i = 0; i < values.size(); ++i)
+        st.document.set(paths[i], values[i].second);
+    st.cached = false;
+    const QByteArray bytes = st.document.bytes();
+
+    // Written beside the store, flushed to disk and renamed over it: a crash
+    // at any moment leaves the old file or the new one.
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    if (out.write(bytes) != bytes.size()) {
+        out.cancelWriting();
+        return false;
+    }
+    if (!out.commit())
+        return false;
+    st.bytes = bytes;
+    st.cached = true;
+    return true;
+}
+
+void removeLeftoversLocked() {
+    State& st = state();
+    if (st.leftoversChecked)
+        return;
+    st.leftoversChecked = true;
+    removeLeftovers();
 }
 
 } // namespace
 
 QString filePath() {
-    static const QString path = QSettings(QSettings::IniFormat, QSettings::UserScope,
-                                          QStringLiteral("Dialmere"), QStringLiteral("Dialmere"))
-                                    .fileName();
+    // QSettings opens its file as soon as it is made, which would block on a
+    // pipe at the store's path: ask it about a sibling file that does not
+    // exist and put our own name beside it.
+    static const QString path = [] {
+        const QSettings probe(
+            QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Dialmere"),
+            QStringLiteral("Dialmere-path-probe-%1").arg(QCoreApplication::applicationPid()));
+        return QFileInfo(probe.fileName()).path() + QStringLiteral("/Dialmere.ini");
+    }();
     return path;
+}
+
+void removeLeftovers() {
+    // Earlier versions parsed the store from a private copy in a folder of
+    // their own, which a killed program left behind. Nothing makes such
+    // folders now; one holds nothing but that copy and its lock.
+    QStringList bases;
+    if (qEnvironmentVariableIsSet("XDG_RUNTIME_DIR"))
+        bases << QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    bases << QDir::tempPath();
+    bases.removeDuplicates();
+    for (const QString& base : bases) {
+        if (base.isEmpty())
+            continue;
+        const QDir dir(base);
+        const QFileInfoList found = dir.entryInfoList({QStringLiteral("dialmere-store-*")},
+                                                      QDir::Dirs | QDir::NoSymLinks | QDir::Hidden);
+        for (const QFileInfo& info : found) {
+#ifdef Q_OS_UNIX
+            if (info.ownerId() != uint(::getuid()))
+                continue;
+#endif
+            QDir leftover(info.absoluteFilePath());
+            const QStringList inside = leftover.entryList(QDir::AllEntries | QDir::Hidden |
+                                                          QDir::System | QDir::NoDotAndDotDot);
+            const bool onlyCopy = std::all_of(inside.cbegin(), inside.cend(), [](const QString& n) {
+                return n.startsWith(QLatin1String("store.ini"));
+            });
+            if (onlyCopy)
+                leftover.removeRecursively();
+        }
+    }
 }
 
 QString get(const QString& section, const QString& key, const QString& def) {
     const QMutexLocker locker(&mutex());
+    removeLeftoversLocked();
     State& st = state();
     QByteArray bytes;
     if (readFile(filePath(), bytes) != ReadResult::Ok) {
@@ -433,111 +972,21 @@ QString get(const QString& section, const QString& key, const QString& def) {
         return def;
     }
     if (!st.cached || bytes != st.bytes) {
-        std::optional<Values> values = parse(bytes);
-        if (!values) {
-            // No private copy possible (no writable temporary folder): read
-            // the store through QSettings directly, which is right except in
-            // the rare case described at Scratch.
-            st.cached = false;
-            const QSettings s(filePath(), QSettings::IniFormat);
-            const QString k = settingsKey(section, key);
-            if (!s.contains(k))
-                return def;
-            std::optional<QHash<QString, QByteArray>> raws;
-            return textOf(s.value(k), k, bytes, raws);
-        }
+        st.document = IniDocument(bytes);
         st.bytes = bytes;
-        st.values = std::move(*values);
         st.cached = true;
     }
-    const auto it = st.values.constFind(settingsKey(section, key));
-    return it == st.values.cend() ? def : *it;
+    return st.document.value(IniDocument::path(section, key)).value_or(def);
 }
 
 bool save(const QString& section, const QString& key, const QString& text) {
+    return saveAll(section, KeyTexts{{key, text}});
+}
+
+bool saveAll(const QString& section, const KeyTexts& values) {
     const QMutexLocker locker(&mutex());
-    State& st = state();
-    const QString k = settingsKey(section, key);
-    if (QString(key).remove(QLatin1Char('/')).isEmpty())
-        return false;
-    const QString path = filePath();
-    const QString folder = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(folder))
-        return false;
-
-    // The same lock QSettings takes, so that every writer of the file waits
-    // for the others; under it the file on disk is the truth we merge into.
-    QLockFile lock(path + QLatin1String(".lock"));
-    if (!acquire(lock))
-        return false;
-    QByteArray current;
-    const ReadResult read = readFile(path, current);
-    if (read == ReadResult::Failed)
-        return false; // never replace a file we could not read
-
-    // The clock rewrites its version and position at every start and close;
-    // a value that is already stored needs no disk write.
-    if (read == ReadResult::Ok) {
-        if (!st.cached || st.bytes != current) {
-            if (std::optional<Values> values = parse(current)) {
-                st.bytes = current;
-                st.values = std::move(*values);
-                st.cached = true;
-            }
-        }
-        if (st.cached && st.bytes == current) {
-            const auto it = st.values.constFind(k);
-            if (it != st.values.cend() && *it == text)
-                return true;
-        }
-    }
-
-    if (!st.scratch.load(current))
-        return false;
-    {
-        QSettings s(st.scratch.path(), QSettings::IniFormat);
-        if (s.status() == QSettings::AccessError)
-            return false;
-        // QSettings would write a hand-typed list back as "a, b"; write it
-        // as the one quoted text it stands for instead, so that it keeps
-        // reading exactly as typed.
-        std::optional<QHash<QString, QByteArray>> raws;
-        const QStringList keys = s.allKeys();
-        for (const QString& other : keys) {
-            const QVariant v = s.value(other);
-            if (v.metaType().id() == QMetaType::QStringList)
-                s.setValue(other, textOf(v, other, current, raws));
-        }
-        s.setValue(k, text);
-        s.sync();
-        if (s.status() == QSettings::AccessError)
-            return false;
-    }
-    st.scratch.settle();
-    const std::optional<QByteArray> updated = st.scratch.contents();
-    if (!updated)
-        return false;
-
-    // Only a file that reads back the text exactly goes to disk.
-    std::optional<Values> values = parse(*updated);
-    if (!values || !values->contains(k) || values->value(k) != text)
-        return false;
-
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    if (out.write(*updated) != updated->size()) {
-        out.cancelWriting();
-        return false;
-    }
-    if (!out.commit())
-        return false;
-    syncFolder(folder);
-
-    st.bytes = *updated;
-    st.values = std::move(*values);
-    st.cached = true;
-    return true;
+    removeLeftoversLocked();
+    return saveLocked(section, values);
 }
 
 qint16 getInteger(const QString& section, const QString& key, const QString& def) {

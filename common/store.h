@@ -4,18 +4,35 @@
 // $XDG_CONFIG_HOME/Dialmere/Dialmere.ini. Section and key names are
 // case-sensitive.
 //
-// Every get sees the newest value any program has saved: the file's bytes are
-// compared with those of the last parse, so a change is never missed (QSettings'
-// own cache looks only at size and millisecond time). Every save locks the
-// file (the same lock QSettings takes), merges into the file as it is on disk
-// and replaces it atomically, so programs saving different keys at the same
-// time never lose each other's values; the last save of a key wins.
+// The file is read and written by our own reader and writer of QSettings' INI
+// form (IniDocument below), so QSettings and a person with an editor can still
+// read and change it. Every get sees the newest value any program has saved:
+// the file's bytes are compared with those of the last parse, so a change is
+// never missed. Every save takes the file's lock (the one QSettings takes),
+// merges into the file as it is on disk and replaces it atomically with one
+// write and one flush to disk, so programs saving different keys at the same
+// time never lose each other's values and a program killed while saving
+// leaves the old file or the new one; the last save of a key wins.
+//
+// Only a regular file of at most MaxFileSize bytes is read: anything else at
+// the store's path (a pipe, a device, a huge file) reads as an empty store and
+// refuses every save, with a message on stderr, so nothing blocks and the
+// user's file is never cut down to what was read.
 #pragma once
 
+#include <QByteArray>
+#include <QHash>
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
+#include <optional>
+#include <utility>
+
 namespace Store {
+
+inline constexpr qint64 MaxFileSize = 4 * 1024 * 1024;
 
 // The stored text (also when it is empty), or `def` when the key, its section
 // or the whole store is absent or the store cannot be read. Always sees the
@@ -25,9 +42,16 @@ QString get(const QString& section, const QString& key, const QString& def);
 
 // Replaces the value; it is on disk when this returns. Never deletes anything.
 // Returns false when the store could not be written (folder not writable, a
-// file in the way, the lock held elsewhere for seconds, an empty key); the
-// store is then left as it was and the caller may tell the user.
+// file in the way, the lock held by a writer that makes no progress for
+// seconds, an empty key); the store is then left as it was and the caller may
+// tell the user. Other programs saving at the same time only make it wait.
 bool save(const QString& section, const QString& key, const QString& text);
+
+// Several keys of one section, saved together in one replacement of the file:
+// a reader, and a program started after this one was killed, sees either all
+// of them or none. The same failures as save().
+using KeyTexts = QList<std::pair<QString, QString>>;
+bool saveAll(const QString& section, const KeyTexts& values);
 
 // Convenience readers: get() followed by the conversion of conversions.h, with
 // the default text put through the same conversion (a stored text the
@@ -40,5 +64,45 @@ int getTick(const QString& section, const QString& key, const QString& def);
 
 // Full path of the store's file (for messages, the README and tests).
 QString filePath();
+
+// Removes the private working copies ("dialmere-store-*" folders) that earlier
+// versions kept in the runtime and temporary folders and left behind when
+// they were killed. Runs by itself once per program, at its first get or save.
+void removeLeftovers();
+
+// The store file's format, apart from any file: QSettings' INI form as
+// QSettings reads it (sections, %XX escapes in names, quoting and backslash
+// escapes in values, comments, a later line of a key winning), and a writer
+// whose output reads back as exactly the texts set, by this reader and by
+// QSettings. A value no call to set() has touched is written back in the
+// very bytes it was read in, so values of other types than text (written by
+// QSettings for other programs) survive a save.
+class IniDocument {
+public:
+    IniDocument() = default;
+    explicit IniDocument(const QByteArray& bytes);
+
+    // Keys as QSettings names them: "Section/Key".
+    static QString path(const QString& section, const QString& key);
+
+    // The text of the key at `path`, or nothing when it is absent.
+    std::optional<QString> value(const QString& path) const;
+    QStringList paths() const;
+
+    // False (and nothing changed) for an empty key path.
+    bool set(const QString& path, const QString& text);
+
+    QByteArray bytes() const;
+
+private:
+    struct Entry {
+        QByteArray raw; // the bytes after '=', or empty for a set() text
+        bool reusable = false;
+        QString text;
+        qint64 position = 0; // order in the file
+    };
+    QHash<QString, Entry> m_entries;
+    qint64 m_next = 0;
+};
 
 } // namespace Store

@@ -94,6 +94,24 @@ void keepAbove(QWidget* window, bool above) {
     xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     if (state == XCB_ATOM_NONE || aboveState == XCB_ATOM_NONE || !screen)
         return;
+    // A window manager takes the request below only for a window it already
+    // manages; one it has yet to take reads the state property when it does.
+    // So until the window carries WM_STATE (set by the manager), write the
+    // property as well, or an on-top asked for just after showing is lost.
+    const xcb_atom_t wmState = atom(c, "WM_STATE");
+    bool managed = false;
+    if (wmState != XCB_ATOM_NONE) {
+        const xcb_get_property_cookie_t cookie =
+            xcb_get_property(c, 0, xcb_window_t(window->winId()), wmState, XCB_ATOM_ANY, 0, 1);
+        if (xcb_get_property_reply_t* reply = xcb_get_property_reply(c, cookie, nullptr)) {
+            // WithdrawnState (0) is what a manager leaves on a window it let go.
+            managed = reply->type != XCB_ATOM_NONE && xcb_get_property_value_length(reply) >= 4 &&
+                      *static_cast<const uint32_t*>(xcb_get_property_value(reply)) != 0;
+            std::free(reply);
+        }
+    }
+    if (!managed)
+        keepOffTaskbarAndPager(window, above);
     // The request every EWMH window manager takes for a mapped window:
     // remove (0) or add (1) the state; source 1, an ordinary application.
     xcb_client_message_event_t event;

@@ -1,7 +1,13 @@
 #!/usr/bin/env bash
-# Configures and builds into build/ (or the folder given as BUILD_DIR).
+# The developer build: configures and builds into build/ (or BUILD_DIR), with
+# warnings as errors. CMAKE_ARGS adds configure options; BUILD_TARGETS names
+# the targets to build (default: all that is configured). WERROR=OFF turns
+# warnings as errors off; WERROR= (empty) leaves the build folder's choice.
 set -eu
 cd "$(dirname "$0")/.."
 build=${BUILD_DIR:-build}
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} ${CMAKE_ARGS:-} >/dev/null
-cmake --build "$build" -j"$(nproc)"
+werror=${WERROR-ON}
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} \
+    ${werror:+-DDIALMERE_WERROR=$werror} ${CMAKE_ARGS:-} >/dev/null
+# shellcheck disable=SC2086 # BUILD_TARGETS is a list of names
+cmake --build "$build" -j"$(nproc)" ${BUILD_TARGETS:+--target $BUILD_TARGETS}

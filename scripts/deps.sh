@@ -1,14 +1,40 @@
 #!/usr/bin/env bash
-# Installs the Debian/Ubuntu packages Dialmere needs to build, run and test.
+# Installs the Debian/Ubuntu packages Dialmere needs, by set:
+#   run      build the five programs and run them (the default)
+#   test     also the tests, benchmarks and fuzz targets: X server, window
+#            manager, tray host, xdotool, clang, Google Benchmark
+#   package  also make and check the Debian package: dpkg-dev, lintian, ...
+#   scripts/deps.sh [run|test|package]...
 # Safe to run again: nothing is installed when everything is already there.
 set -eu
+[ $# -eq 0 ] && set -- run
 packages=(
     cmake g++ make pkg-config ccache
     qt6-base-dev qt6-base-dev-tools libgl-dev libx11-dev
+    libcanberra-dev
     fonts-dejavu-core
-    xvfb xauth openbox xdotool trayer x11-utils x11-apps weston qt6-wayland xcompmgr
-    clang libclang-rt-14-dev libbenchmark-dev
 )
+for set in "$@"; do
+    case $set in
+    run) ;;
+    test)
+        packages+=(
+            xvfb xauth openbox xdotool trayer x11-utils x11-apps weston qt6-wayland xcompmgr
+            clang libclang-rt-14-dev libbenchmark-dev
+        )
+        ;;
+    package)
+        packages+=(
+            dpkg-dev file lintian appstream desktop-file-utils man-db
+            xvfb xauth openbox xdotool x11-utils
+        )
+        ;;
+    *)
+        echo "usage: scripts/deps.sh [run|test|package]..." >&2
+        exit 2
+        ;;
+    esac
+done
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -1,5 +1,6 @@
 #include "frmmain.h"
 
+#include "autostart.h"
 #include "conversions.h"
 #include "keys.h"
 #include "keysignal.h"
@@ -122,6 +123,9 @@ frmMain::frmMain(QWidget* parent)
     lblShowTime = placeWidget(new QLabel(QStringLiteral("Duration (sec)"), this), "lblShowTime",
                               twipsRect(2805, 2655, 1125, 225));
     txtShowTime = placeWidget(new QLineEdit(this), "txtShowTime", twipsRect(4020, 2610, 435, 285));
+    // Not a stored setting: the desktop's own autostart entry.
+    chkAutostart = rightBox(this, "chkAutostart", QStringLiteral("Start with the desktop"),
+                            twipsRect(225, 2970, 2310, 210));
 
     cmdOK = placeWidget(new QPushButton(QStringLiteral("&OK"), this), "cmdOK",
                         twipsRect(1605, 3240, 960, 390));
@@ -132,7 +136,7 @@ frmMain::frmMain(QWidget* parent)
     cmdOK->setDefault(true);
     for (QLabel* label : {lblTimeFormat, lblDateFormat, lblDockDistance, lblShowTime})
         fitLabel(label);
-    for (QCheckBox* box : {chkDateToolTip, chkDock, chkOnTop, chkQuickShow})
+    for (QCheckBox* box : {chkDateToolTip, chkDock, chkOnTop, chkQuickShow, chkAutostart})
         fitCheckBox(box);
 
     // Kept as stored, but the clock cannot act on them there.
@@ -149,7 +153,7 @@ frmMain::frmMain(QWidget* parent)
     // Tab order follows the window from top to bottom.
     QWidget* order[] = {cboTimeFormat,   cboDateFormat, chkDateToolTip, chkDock,
                         txtDockDistance, chkOnTop,      chkQuickShow,   txtShowTime,
-                        cmdOK,           cmdCancel,     cmdApply};
+                        chkAutostart,    cmdOK,         cmdCancel,      cmdApply};
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 
@@ -158,6 +162,7 @@ frmMain::frmMain(QWidget* parent)
     connect(cmdApply, &QPushButton::clicked, this, &frmMain::cmdApply_Click);
 
     readSettings();
+    chkAutostart->setChecked(Autostart::isEnabled());
 }
 
 void frmMain::readSettings() {
@@ -202,13 +207,32 @@ bool frmMain::store() {
     return false;
 }
 
+bool frmMain::applyAutostart() {
+    const bool want = chkAutostart->isChecked();
+    if (want == Autostart::isEnabled())
+        return true; // an entry the user edited stays as it is
+    if (Autostart::setEnabled(want, Autostart::clockProgram()))
+        return true;
+    const QString text =
+        want ? QStringLiteral("The clock could not be set to start with the desktop:\n"
+                              "%1\ncould not be written.")
+             : QStringLiteral("The clock could not be kept from starting with the desktop:\n"
+                              "%1\ncould not be changed.");
+    Seams::messages().ask(this, QMessageBox::Warning, QStringLiteral("Settings"),
+                          text.arg(Autostart::entryPath()), QMessageBox::Ok);
+    chkAutostart->setChecked(Autostart::isEnabled()); // what holds now
+    return false;
+}
+
 void frmMain::cmdOK_Click() {
     if (!store())
         return;
+    const bool autostartDone = applyAutostart();
     // Waits (bounded) until the clock has reloaded, so closing cannot race the
     // clock's reading. No clock running: the values wait for its next start.
     m_signal(KeySignal::F5, true);
-    close();
+    if (autostartDone) // otherwise the user sees the box as it now stands
+        close();
 }
 
 void frmMain::cmdCancel_Click() {
@@ -218,5 +242,6 @@ void frmMain::cmdCancel_Click() {
 void frmMain::cmdApply_Click() {
     if (!store())
         return;
+    applyAutostart();
     m_signal(KeySignal::F5, false);
 }

@@ -1,6 +1,8 @@
 // DMSettings: the window that edits the clock's display and behaviour
 // settings. OK and Apply store all eight keys and tell a running clock to
-// reload them (F5); Cancel and the close box store nothing.
+// reload them (F5); Cancel and the close box store nothing. Beside them, the
+// desktop's autostart entry for the clock follows "Start with the desktop"
+// on OK and Apply.
 #pragma once
 
 #include <QDialog>
@@ -50,6 +52,7 @@ public:
     QCheckBox* chkQuickShow;
     QLabel* lblShowTime;
     QLineEdit* txtShowTime;
+    QCheckBox* chkAutostart;
     QPushButton* cmdOK;
     QPushButton* cmdCancel;
     QPushButton* cmdApply;
@@ -59,6 +62,9 @@ private:
     void cmdCancel_Click();
     void cmdApply_Click();
     bool store();
+    // Writes or removes the autostart entry when the box asks for a change;
+    // false (the user told) when that failed.
+    bool applyAutostart();
 
     Writer m_write;
     Signaller m_signal;

@@ -14,6 +14,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMouseEvent>
@@ -228,9 +229,24 @@ bool frmMain::storeSelectedSkin() {
                               QStringLiteral("Please choose a skin first."), QMessageBox::Ok);
         return false;
     }
-    // A failed write or signal ends the steps silently; the caller goes on.
-    SkinChoice::storeChoice(filSkin->path(), filSkin->fileName(), m_steps);
-    return true;
+    // A failed signal is silent (no clock running: the choice waits for its
+    // next start). A failed save must not look like success: the user is
+    // told, no F2 goes out, and the window stays open with the choice.
+    bool saved = true;
+    SkinChoice::Steps steps = m_steps;
+    steps.save = [&](const QString& key, const QString& value) {
+        saved = m_steps.save(key, value);
+        return saved;
+    };
+    SkinChoice::storeChoice(filSkin->path(), filSkin->fileName(), steps);
+    if (saved)
+        return true;
+    Seams::messages().ask(this, QMessageBox::Warning, QStringLiteral("Load Skin"),
+                          QStringLiteral("The chosen skin could not be stored in\n%1\n\n"
+                                         "Check that this file and its folder may be written.")
+                              .arg(QDir::toNativeSeparators(Store::filePath())),
+                          QMessageBox::Ok);
+    return false;
 }
 
 void frmMain::cmdOK_Click() {

@@ -30,9 +30,10 @@ class FakeBackend : public TrayBackend {
 public:
     bool notify(Message message, const NotifyIconData&) override {
         sent << message;
-        return !refuse;
+        return message == Delete || !refuse; // taking an icon away always works
     }
     quint32 lastError() const override { return refuse ? TrayBackend::ErrorNoTray : 0; }
+    bool trayAvailable() const override { return !refuse; }
     QList<Message> sent;
     bool refuse = false;
 };
@@ -139,6 +140,8 @@ private slots:
     void trayEvents();
     void minimizeAndRestore();
     void minimizeDisabledWithoutTray();
+    void trayComingLateAndGoingAway();
+    void secondStartBringsTheClockBack();
     void skinReloadShowsMinimizedClock();
     void keysWhileHidden();
     void f5KeepsPlaceAndClearsTooltip();
@@ -388,6 +391,58 @@ void TestInteraction::minimizeDisabledWithoutTray() {
     QVERIFY(clock->isVisible());
     QVERIFY(!clock->SysIcon->Visible());
     QVERIFY(!watchEnabled());
+}
+
+// The panel starts after the clock: the icon is added when the tray comes,
+// and Minimize is offered from then on. When the tray goes while the clock is
+// minimised, its way back is gone: the clock shows itself again.
+void TestInteraction::trayComingLateAndGoingAway() {
+    auto minimizeOffered = [this] {
+        MenuWatch watch(clock->menu()->mnuPopup);
+        bool enabled = false;
+        QObject::connect(clock->menu()->mnuPopup, &QMenu::aboutToShow, clock,
+                         [&] { enabled = clock->menu()->mnuMin->isEnabled(); });
+        clock->menu()->popup(clock->mapToGlobal(QPoint(2, 2)));
+        return enabled && clock->menu()->mnuMin->text() == QLatin1String("Minimize");
+    };
+    delete clock;
+    refuseTray = true;
+    clock = new frmMain;
+    QVERIFY(clock->start());
+    QVERIFY(!clock->SysIcon->Visible());
+    QVERIFY(!minimizeOffered());
+
+    lastBackend->refuse = false;
+    emit lastBackend->trayChanged();
+    QVERIFY(clock->SysIcon->Visible());
+    QCOMPARE(lastBackend->sent.last(), TrayBackend::Add);
+    QVERIFY(minimizeOffered());
+    emit lastBackend->trayChanged();                        // the same tray again: added once
+    QCOMPARE(lastBackend->sent.count(TrayBackend::Add), 2); // the refused one and this
+
+    clock->menu()->mnuMin->trigger();
+    QVERIFY(!clock->isVisible());
+    lastBackend->refuse = true;
+    emit lastBackend->trayChanged();
+    QVERIFY(clock->isVisible());
+    QCOMPARE(clock->pos(), origin);
+    QVERIFY(!clock->SysIcon->Visible());
+    QCOMPARE(lastBackend->sent.last(), TrayBackend::Delete);
+    QVERIFY(!minimizeOffered());
+}
+
+// A second start asks the running clock to come to the front: a minimised
+// clock shows again in its place, and the menu offers Minimize again.
+void TestInteraction::secondStartBringsTheClockBack() {
+    QVERIFY(clock->keySignals()->listen());
+    clock->menu()->mnuMin->trigger();
+    QVERIFY(!clock->isVisible());
+    QVERIFY(KeySignal::bringToFront(3000));
+    QVERIFY(clock->isVisible());
+    QCOMPARE(clock->pos(), origin);
+    MenuWatch watch(clock->menu()->mnuPopup);
+    clock->menu()->popup(clock->mapToGlobal(QPoint(2, 2)));
+    QCOMPARE(clock->menu()->mnuMin->text(), QStringLiteral("Minimize"));
 }
 
 // F2 loads the skin, which shows the clock again: the menu then offers

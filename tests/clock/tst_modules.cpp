@@ -9,7 +9,9 @@
 #include <QtTest>
 
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 
 static TestEnv testEnv;
@@ -57,6 +59,7 @@ private slots:
     void restore();
     void storeWritesEntriesAndEndPair_data();
     void storeWritesEntriesAndEndPair();
+    void killedWhileStoringLeavesOldOrNewList();
     void addReusesElementZeroWhileEmpty();
     void remove_data();
     void remove();
@@ -294,6 +297,39 @@ void TestModules::windowRemovingTheLastEntryCloses() {
     other.cmdClose->click();
     QVERIFY(!other.isVisible());
     QCOMPARE(two.count(), 2);
+}
+
+// A clock killed while it stores its list (40 modules, one removed) leaves
+// the old list or the new one, never a mix with an entry twice.
+void TestModules::killedWhileStoringLeavesOldOrNewList() {
+    QStringList a;
+    for (int i = 0; i < 40; ++i)
+        a << QStringLiteral("tool%1").arg(i, 2, 10, QLatin1Char('0'));
+    QStringList b = a;
+    b.removeAt(17);
+    const auto expected = [](const QStringList& names) {
+        QStringList out;
+        for (const QString& n : names)
+            out << n + "=/opt/modules/" + n;
+        return out.join('|');
+    };
+
+    for (int round = 0; round < 12; ++round) {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p.start(QCoreApplication::applicationDirPath() + "/aux_modules", {"cycle"});
+        QVERIFY(p.waitForReadyRead(10000));
+        QTest::qSleep(20 + QRandomGenerator::global()->bounded(230));
+        p.kill();
+        QVERIFY(p.waitForFinished(10000));
+        QCOMPARE(p.exitStatus(), QProcess::CrashExit); // killed while storing
+
+        ModuleList left;
+        left.restore();
+        const QString got = shown(left);
+        QVERIFY2(got == expected(a) || got == expected(b),
+                 qPrintable(QStringLiteral("round %1: %2").arg(round).arg(got)));
+    }
 }
 
 QTEST_MAIN(TestModules)

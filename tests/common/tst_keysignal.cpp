@@ -210,6 +210,7 @@ private slots:
     void sendReachesHandler_data();
     void sendReachesHandler();
     void signalBringsShownWindowToFront();
+    void frontRequest();
     void answerComesAfterSlowHandler();
     void inProcessSendToOtherClock();
     void noClockFailsQuicklyAndSilently_data();
@@ -437,6 +438,23 @@ void TestKeySignal::signalBringsShownWindowToFront() {
     QTRY_VERIFY(clock.window.isActiveWindow());
 }
 
+// What a second clock sends: the front handler runs and the answer is "ok";
+// no key reaches the key-down handler. Without a handler a shown window is
+// raised and a hidden one stays hidden.
+void TestKeySignal::frontRequest() {
+    Clock clock;
+    QVERIFY(clock.receiver.listen());
+    QVERIFY(KeySignal::bringToFront(3000));
+    QVERIFY(clock.keys.isEmpty());
+    QVERIFY(!clock.window.isVisible());
+
+    int fronts = 0;
+    clock.receiver.setFrontHandler([&] { ++fronts; });
+    QVERIFY(KeySignal::bringToFront(3000));
+    QCOMPARE(fronts, 1);
+    QVERIFY(clock.keys.isEmpty());
+}
+
 // A handler that takes its time and lets events run meanwhile (as a skin load
 // waiting for DMSkinLoad does): the answer waits for it, and another key that
 // comes in meanwhile is still taken.
@@ -544,6 +562,7 @@ void TestKeySignal::staleSocketDoesNotStopListening() {
     timer.start();
     Clock clock;
     QVERIFY(clock.receiver.listen());
+    QVERIFY(!clock.receiver.otherClockAnswered());
     QVERIFY(timer.elapsed() < 1500);
     const SendResult r = sendFromOtherProcess(KeySignal::F2, true, 5000);
     QCOMPARE(r.exitCode, 0);
@@ -557,6 +576,7 @@ void TestKeySignal::secondReceiverDoesNotStealSocket() {
         Clock second;
         QVERIFY(!second.receiver.listen());
         QVERIFY(!second.receiver.isListening());
+        QVERIFY(second.receiver.otherClockAnswered()); // so a second clock ends
         AuxClock third;
         QVERIFY(third.waitForLine("not listening"));
     } // the second goes away without taking the socket with it

@@ -158,6 +158,9 @@ QStringList filesUnder(const QString& dir) {
     return files;
 }
 
+// The icon theme sizes the generator draws besides the 32-pixel dialmere.png.
+const int kThemeIconSizes[] = {16, 22, 24, 48, 64, 128, 256};
+
 // The widest time texts the caption shows (digits are of equal width in the
 // fonts we use; the 12-hour formats add a designator).
 const QStringList kTimeTexts = {"00:00:00", "12:00:00 AM", "12:00:00 PM"};
@@ -352,7 +355,9 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("size");
         QTest::newRow("32") << "dialmere.png" << 32;
-        QTest::newRow("64") << "dialmere-64.png" << 64;
+        for (int size : kThemeIconSizes)
+            QTest::newRow(qPrintable(QString::number(size)))
+                << QString("dialmere-%1.png").arg(size) << size;
     }
     void icons() {
         QFETCH(QString, name);
@@ -385,9 +390,11 @@ private slots:
         QList<QPair<QString, QString>> pairs;
         for (const QString& f : committed)
             pairs.append({out.filePath("skins/" + f), skinsDir() + "/" + f});
-        for (const char* icon : {"dialmere.png", "dialmere-64.png", "dialmere.svg"})
-            pairs.append(
-                {out.filePath(QString("icons/") + icon), sourceDir() + "/packaging/" + icon});
+        QStringList icons{"dialmere.png", "dialmere.svg"};
+        for (int size : kThemeIconSizes)
+            icons.append(QString("dialmere-%1.png").arg(size));
+        for (const QString& icon : icons)
+            pairs.append({out.filePath("icons/" + icon), sourceDir() + "/packaging/" + icon});
         for (const auto& [written, kept] : pairs) {
             if (!kept.endsWith(".png") && !kept.endsWith(".bmp")) {
                 QFile a(written), b(kept);

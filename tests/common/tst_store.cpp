@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QLockFile>
 #include <QProcess>
+#include <QSettings>
 
 #include <fcntl.h>
 #include <memory>
@@ -61,6 +62,8 @@ private slots:
     void roundTrip();
     void handEditedValue_data();
     void handEditedValue();
+    void readsAsQSettingsDoes_data();
+    void readsAsQSettingsDoes();
     void keysAreCaseSensitive();
     void unchangedValueIsNotRewritten();
     void malformedFile_data();
@@ -68,17 +71,23 @@ private slots:
     void saveFailure_data();
     void saveFailure();
     void lockOfKilledWriterIsTakenOver();
-    void privateCopyRemovedWhileRunning();
+    void leftoverCopiesAreRemoved();
+    void oddStoreFile_data();
+    void oddStoreFile();
     void convenienceReaders_data();
     void convenienceReaders();
 
     void concurrentSaversLoseNothing();
     void sameSizeSavesOfOtherProcessAreSeen();
     void sameSizeChangeWithUnchangedStatIsSeen();
+    void manyWritersAtOnceAllSucceed();
+    void waitsWhileTheWriterAheadProgresses();
+    void groupSaveIsAllOrNothing();
 };
 
 void TestStore::init() {
     testEnv.clearStore();
+    QFile::remove(testEnv.root() + "/elsewhere.ini");
     const QString folder = QFileInfo(testEnv.storeFile()).absolutePath();
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     if (QFileInfo(folder).isFile())
@@ -174,6 +183,58 @@ void TestStore::handEditedValue() {
     QCOMPARE(Store::get("Settings", "Dock", "default"), QStringLiteral("1"));
 }
 
+// Files QSettings wrote or a person typed read as QSettings reads them,
+// before and after a save of another key.
+void TestStore::readsAsQSettingsDoes_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("keys");
+
+    // Program is part of Message: a backslash at a line's end goes on.
+    QTest::newRow("escapes") << QByteArray("[Alarm]\nMessage=\\x41\\101\\t\\\"x\\q \\\n"
+                                           "Program=\"a;b=c\" d \nType=\"a\" ;x\n")
+                             << QStringList{"Alarm/Message", "Alarm/Program", "Alarm/Type"};
+    // A section inside quotes is part of the value.
+    QTest::newRow("quotes over lines")
+        << QByteArray("[Alarm]\nMessage=\"one\n[Skin]\ntwo\"\nTime=07:00:00\n")
+        << QStringList{"Alarm/Message", "Alarm/Time", "Skin/two"};
+    QTest::newRow("escaped names and General")
+        << QByteArray("[General]\nloose=1\n[%General]\nx=2\n[Sk%69n]\nD%U0069r=3\n")
+        << QStringList{"loose", "General/x", "Skin/Dir"};
+    QTest::newRow("at forms") << QByteArray("[Skin]\nDir=@@x\nName=@String(a\\0b)\nType=@Foo\n")
+                              << QStringList{"Skin/Dir", "Skin/Name", "Skin/Type"};
+    // Found by fuzzing: broken UTF-8 before a quoted comma.
+    QTest::newRow("broken UTF-8 before a comma")
+        << QByteArray("[Settings]\nDock=\"\xd3\xd3,,\"\n") << QStringList{"Settings/Dock"};
+}
+
+void TestStore::readsAsQSettingsDoes() {
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, keys);
+    static int serial = 0;
+    const QString copy = testEnv.root() + QStringLiteral("/qsettings-%1.ini").arg(serial++);
+    {
+        QFile f(copy);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(file);
+    }
+    writeStoreFile(file);
+    for (int round = 0; round < 2; ++round) {
+        const QSettings reference(round == 0 ? copy : testEnv.storeFile(), QSettings::IniFormat);
+        for (const QString& path : keys) {
+            const qsizetype slash = path.lastIndexOf('/');
+            const QString section = slash < 0 ? QString() : path.left(slash);
+            const QString key = path.mid(slash + 1);
+            if (!reference.contains(path)) {
+                QCOMPARE(Store::get(section, key, "absent"), QStringLiteral("absent"));
+                continue;
+            }
+            QCOMPARE(reference.value(path).metaType().id(), int(QMetaType::QString));
+            QCOMPARE(Store::get(section, key, "absent"), reference.value(path).toString());
+        }
+        QVERIFY(Store::save("Other", "Key", "saved"));
+    }
+}
+
 void TestStore::keysAreCaseSensitive() {
     QVERIFY(Store::save("Settings", "OnTop", "True"));
     QVERIFY(Store::save("Settings", "ontop", "0"));
@@ -220,6 +281,11 @@ void TestStore::malformedFile_data() {
         << QByteArray("[Settings]\nDock=0\n[Skin]\nType=px\n[Settings]\nDock=1\n") << "1";
     QTest::newRow("keys outside sections") << QByteArray("Dock=1\n[Settings]\n") << "d";
     QTest::newRow("empty file") << QByteArray() << "d";
+    // Found by fuzzing: written back as it stood, the escaped line break took
+    // the writer's line end with it and swallowed the next key.
+    QTest::newRow("escaped line break at the end") << QByteArray("[Settings]\nDock=1\\\r\r") << "1";
+    QTest::newRow("open quote at the end") << QByteArray("[Settings]\nDock=\"1") << "1";
+    QTest::newRow("backslash at the end") << QByteArray("[Settings]\nDock=1\\") << "1";
 }
 
 void TestStore::malformedFile() {
@@ -317,19 +383,125 @@ void TestStore::lockOfKilledWriterIsTakenOver() {
     QCOMPARE(Store::get("Settings", "Dock", "x"), QStringLiteral("1"));
 }
 
-// A clock runs for weeks; a cleaner of temporary files may remove the
-// store's private working folder meanwhile.
-void TestStore::privateCopyRemovedWhileRunning() {
-    QVERIFY(Store::save("Settings", "Dock", "0"));
+// Earlier versions parsed the store from a private copy in a folder of their
+// own and left it behind when killed. A program's start clears them away.
+void TestStore::leftoverCopiesAreRemoved() {
     const QDir runtime(testEnv.runtimeDir());
-    const QStringList dirs = runtime.entryList({"dialmere-store-*"}, QDir::Dirs);
-    QCOMPARE(dirs.size(), 1);
-    QVERIFY(QDir(runtime.filePath(dirs.first())).removeRecursively());
+    const auto make = [&](const QString& folder, const QStringList& files) {
+        QVERIFY(runtime.mkpath(folder));
+        for (const QString& name : files) {
+            QFile f(runtime.filePath(folder + "/" + name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+    };
+    make("dialmere-store-Ab12Cd", {"store.ini"});
+    make("dialmere-store-Ef34Gh", {"store.ini", "store.ini.lock"});
+    make("dialmere-store-Ij56Kl", {});
+    make("dialmere-store-Mn78Op", {"store.ini", "notes.txt"}); // not only ours
+    make("other-program-Qr90St", {"store.ini"});
 
+    QCOMPARE(getInOtherProcess("Settings", "Dock", "d"), QStringLiteral("d"));
+    QCOMPARE(runtime.entryList({"dialmere-store-*"}, QDir::Dirs),
+             QStringList{"dialmere-store-Mn78Op"});
+    QVERIFY(runtime.exists("other-program-Qr90St/store.ini"));
+    // Saving makes none of its own.
     QVERIFY(Store::save("Settings", "Dock", "1"));
-    QCOMPARE(Store::get("Settings", "Dock", "x"), QStringLiteral("1"));
-    writeStoreFile("[Settings]\nDock=2\n");
-    QCOMPARE(Store::get("Settings", "Dock", "x"), QStringLiteral("2"));
+    QCOMPARE(runtime.entryList({"dialmere-store-*"}, QDir::Dirs).size(), 1);
+}
+
+// Only a regular file of bounded size is read: what else may lie at the
+// store's path must neither block nor flood a program, and no save may
+// replace the user's file with what little was read of it.
+enum class Oddity { Fifo, EndlessDevice, Oversized, LinkToFile };
+Q_DECLARE_METATYPE(Oddity)
+
+void TestStore::oddStoreFile_data() {
+    QTest::addColumn<Oddity>("oddity");
+    QTest::newRow("named pipe") << Oddity::Fifo;
+    QTest::newRow("link to /dev/zero") << Oddity::EndlessDevice;
+    QTest::newRow("larger than 4 MiB") << Oddity::Oversized;
+    QTest::newRow("link to a regular file") << Oddity::LinkToFile;
+}
+
+void TestStore::oddStoreFile() {
+    QFETCH(Oddity, oddity);
+    const QString path = testEnv.storeFile();
+    const QByteArray encoded = QFile::encodeName(path);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QByteArray big;
+    const QString target = testEnv.root() + "/elsewhere.ini";
+    switch (oddity) {
+    case Oddity::Fifo:
+        QCOMPARE(::mkfifo(encoded.constData(), 0600), 0);
+        break;
+    case Oddity::EndlessDevice:
+        QVERIFY(QFile::link("/dev/zero", path));
+        break;
+    case Oddity::Oversized:
+        big = "[Settings]\nDock=1\n";
+        while (big.size() <= Store::MaxFileSize)
+            big += ";" + QByteArray(1000, 'x') + "\n";
+        writeStoreFile(big);
+        break;
+    case Oddity::LinkToFile: {
+        QFile f(target);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[Settings]\nDock=1\n");
+        f.close();
+        QVERIFY(QFile::link(target, path));
+        break;
+    }
+    }
+
+    // In other processes, so that a reader that blocks fails the test
+    // instead of hanging it.
+    const auto run = [](const QStringList& args, int* exitCode, QByteArray* err) {
+        QProcess p;
+        p.start(auxPath(), args);
+        const bool done = p.waitForFinished(5000);
+        if (!done) {
+            p.kill();
+            p.waitForFinished();
+        }
+        *exitCode = done && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        *err = p.readAllStandardError();
+        return QString::fromUtf8(p.readAllStandardOutput());
+    };
+    int code = 0;
+    QByteArray err;
+    const QString got = run({"get", "Settings", "Dock", "d"}, &code, &err);
+    QCOMPARE(code, 0);
+    run({"set", "Settings", "Dock", "0"}, &code, &err);
+
+    if (oddity == Oddity::LinkToFile) {
+        QCOMPARE(got, QStringLiteral("1"));
+        QCOMPARE(code, 0);
+        QVERIFY(QFileInfo(path).isSymLink());
+        QCOMPARE(Store::get("Settings", "Dock", "d"), QStringLiteral("0"));
+        QFile f(target);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.readAll().contains("Dock=0"));
+        return;
+    }
+    QCOMPARE(got, QStringLiteral("d"));
+    QCOMPARE(code, 3);
+    QVERIFY2(err.contains(encoded) && err.contains("settings file"), err.constData());
+    QCOMPARE(Store::get("Settings", "Dock", "d"), QStringLiteral("d"));
+    QVERIFY(!Store::save("Settings", "Dock", "0"));
+    struct stat st {};
+    QCOMPARE(::lstat(encoded.constData(), &st), 0);
+    switch (oddity) {
+    case Oddity::Fifo:
+        QVERIFY(S_ISFIFO(st.st_mode));
+        break;
+    case Oddity::EndlessDevice:
+        QVERIFY(S_ISLNK(st.st_mode));
+        QCOMPARE(QFileInfo(path).symLinkTarget(), QStringLiteral("/dev/zero"));
+        break;
+    default:
+        QCOMPARE(readStoreFile(), big);
+        break;
+    }
 }
 
 void TestStore::convenienceReaders_data() {
@@ -506,6 +678,65 @@ void TestStore::sameSizeChangeWithUnchangedStatIsSeen() {
     QVERIFY(Store::save("Alarm", "Type", "1"));
     QCOMPARE(getInOtherProcess("Alarm", "Time", {}), QStringLiteral("09:15:00"));
     QCOMPARE(getInOtherProcess("Alarm", "Type", {}), QStringLiteral("1"));
+}
+
+// Five programs saving different keys at once: every save must succeed, only
+// later than it would alone, and nothing may be lost.
+void TestStore::manyWritersAtOnceAllSucceed() {
+    const int writers = 5;
+    const int count = 150;
+    std::vector<std::unique_ptr<QProcess>> procs;
+    for (int w = 0; w < writers; ++w) {
+        auto p = std::make_unique<QProcess>();
+        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p->start(auxPath(),
+                 {"contend", "Settings", QStringLiteral("W%1K").arg(w), QString::number(count)});
+        QVERIFY(p->waitForStarted());
+        procs.push_back(std::move(p));
+    }
+    for (auto& p : procs) {
+        QVERIFY(p->waitForFinished(120000));
+        QCOMPARE(p->exitCode(), 0);
+        const QList<QByteArray> report = p->readAllStandardOutput().trimmed().split(' ');
+        QCOMPARE(report.value(0), QByteArray("0")); // failed saves
+    }
+    for (int w = 0; w < writers; ++w) {
+        for (int i = 0; i < count; ++i)
+            QCOMPARE(Store::get("Settings", QStringLiteral("W%1K%2").arg(w).arg(i), "lost"),
+                     QStringLiteral("v%1").arg(i));
+    }
+}
+
+// A save waits as long as the writer holding the lock makes progress, here
+// longer than it would wait for a writer that makes none.
+void TestStore::waitsWhileTheWriterAheadProgresses() {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(auxPath(), {"busy", "5"});
+    QVERIFY(p.waitForReadyRead(10000));
+    QCOMPARE(p.readLine().trimmed(), QByteArray("locked"));
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY(Store::save("Settings", "Dock", "1"));
+    QVERIFY2(timer.elapsed() > 4000, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY(p.waitForFinished(10000));
+    QCOMPARE(p.exitCode(), 0);
+    QCOMPARE(getInOtherProcess("Settings", "Dock", "absent"), QStringLiteral("1"));
+    QVERIFY(getInOtherProcess("Busy", "Tick", "absent").toInt() >= 20);
+}
+
+// Keys saved together reach the file together and read back exactly; the
+// file is replaced once.
+void TestStore::groupSaveIsAllOrNothing() {
+    QVERIFY(Store::save("Modules", "Name5", "stays"));
+    const Store::KeyTexts values = {
+        {"Name0", "A, b"}, {"Exe0", "/p/a"}, {"Name1", ""}, {"Exe1", "@x"}};
+    QVERIFY(Store::saveAll("Modules", values));
+    for (const auto& [key, text] : values)
+        QCOMPARE(getInOtherProcess("Modules", key, "absent"), text);
+    QCOMPARE(Store::get("Modules", "Name5", "absent"), QStringLiteral("stays"));
+    QVERIFY(!Store::saveAll("Modules", Store::KeyTexts{{"Name0", "B"}, {"", "x"}}));
+    QCOMPARE(Store::get("Modules", "Name0", "absent"), QStringLiteral("A, b"));
 }
 
 QTEST_GUILESS_MAIN(TestStore)

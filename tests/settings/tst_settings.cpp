@@ -115,6 +115,8 @@ private slots:
     void okWithoutClockClosesQuietly();
     void refusedSaveIsReportedAndKeepsTheDialog();
     void onWaylandAlonePlaceAndOnTopAreGreyed();
+    void startWithTheDesktop();
+    void startWithTheDesktopRefused();
 };
 
 void TestSettings::controls_data() {
@@ -140,6 +142,8 @@ void TestSettings::controls_data() {
     row("chkQuickShow", "QCheckBox", "frmMain", "QuickShow", twips(240, 2655, 2295, 240));
     row("lblShowTime", "QLabel", "frmMain", "Duration (sec)", twips(2805, 2655, 1125, 225));
     row("txtShowTime", "QLineEdit", "frmMain", "", twips(4020, 2610, 435, 285));
+    row("chkAutostart", "QCheckBox", "frmMain", "Start with the desktop",
+        twips(225, 2970, 2310, 210));
     row("cmdOK", "QPushButton", "frmMain", "&OK", twips(1605, 3240, 960, 390));
     row("cmdCancel", "QPushButton", "frmMain", "&Cancel", twips(2640, 3240, 975, 390));
     row("cmdApply", "QPushButton", "frmMain", "&Apply", twips(3690, 3240, 930, 375));
@@ -182,8 +186,8 @@ void TestSettings::windowAndTabOrder() {
 
     const QList<QWidget*> expected = {win->cboTimeFormat, win->cboDateFormat,   win->chkDateToolTip,
                                       win->chkDock,       win->txtDockDistance, win->chkOnTop,
-                                      win->chkQuickShow,  win->txtShowTime,     win->cmdOK,
-                                      win->cmdCancel,     win->cmdApply};
+                                      win->chkQuickShow,  win->txtShowTime,     win->chkAutostart,
+                                      win->cmdOK,         win->cmdCancel,       win->cmdApply};
     QList<QWidget*> order;
     QWidget* w = win->cboTimeFormat;
     do {
@@ -428,6 +432,56 @@ void TestSettings::onWaylandAlonePlaceAndOnTopAreGreyed() {
     open(); // and on X11 they are there as ever
     QVERIFY(win->chkDock->isEnabled() && win->chkOnTop->isEnabled());
     QVERIFY(win->chkDock->toolTip().isEmpty());
+}
+
+// The box shows whether the autostart entry is there; OK and Apply write or
+// remove it, Cancel leaves it as it is. The store gets no key for it.
+void TestSettings::startWithTheDesktop() {
+    const QString entry = testEnv.configDir() + "/autostart/dialmere.desktop";
+    QFile::remove(entry);
+    open();
+    QVERIFY(!win->chkAutostart->isChecked());
+    win->chkAutostart->setChecked(true);
+    QTest::mouseClick(win->cmdCancel, Qt::LeftButton);
+    QVERIFY(!QFile::exists(entry));
+
+    open();
+    win->chkAutostart->setChecked(true);
+    QTest::mouseClick(win->cmdApply, Qt::LeftButton);
+    QVERIFY(QFile::exists(entry));
+    QFile file(entry);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    // The clock beside the modules' folder, as this installation starts it.
+    const QString clock = QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../Dialmere");
+    QVERIFY2(file.readAll().contains("\nExec=" + clock.toUtf8() + "\n"), qPrintable(clock));
+    QCOMPARE(writes.size(), KeyOrder.size()); // only the eight keys are stored
+
+    open();
+    QVERIFY(win->chkAutostart->isChecked());
+    win->chkAutostart->setChecked(false);
+    QTest::mouseClick(win->cmdOK, Qt::LeftButton);
+    QVERIFY(!QFile::exists(entry));
+    QVERIFY(!win->isVisible());
+    QVERIFY(messages.shown.isEmpty());
+}
+
+// The entry cannot be written: the user is told, the box shows what holds,
+// and OK keeps the dialog open; the settings are stored and signalled.
+void TestSettings::startWithTheDesktopRefused() {
+    const QString folder = testEnv.configDir() + "/autostart";
+    QDir(folder).removeRecursively();
+    QFile blocker(folder);
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    open();
+    win->chkAutostart->setChecked(true);
+    QTest::mouseClick(win->cmdOK, Qt::LeftButton);
+    QCOMPARE(messages.shown, QStringList{"Settings"});
+    QVERIFY(win->isVisible());
+    QVERIFY(!win->chkAutostart->isChecked());
+    QCOMPARE(writes.size(), KeyOrder.size());
+    QCOMPARE(signals_.size(), 1);
+    QFile::remove(folder);
 }
 
 QTEST_MAIN(TestSettings)

@@ -598,25 +598,31 @@ private slots:
         }
     }
 
-    // A failed step ends OK's and Apply's steps silently: OK still closes,
-    // Apply stays open.
+    // A failed save ends OK's and Apply's steps with a warning and the window
+    // stays open, without F2; a failed signal (no clock running) is silent,
+    // and OK still closes.
     void failedStep_data() {
         QTest::addColumn<QString>("button");
         QTest::addColumn<int>("failingStep");
         QTest::addColumn<QStringList>("done");
         QTest::addColumn<bool>("open");
-        QTest::newRow("OK, Dir fails") << "cmdOK" << 0 << QStringList{"Dir"} << false;
+        QTest::addColumn<bool>("warned");
+        QTest::newRow("OK, Dir fails") << "cmdOK" << 0 << QStringList{"Dir"} << true << true;
+        QTest::newRow("OK, Type fails")
+            << "cmdOK" << 2 << QStringList{"Dir", "Name", "Type"} << true << true;
         QTest::newRow("OK, signal fails")
-            << "cmdOK" << 3 << QStringList{"Dir", "Name", "Type", "F2"} << false;
-        QTest::newRow("Apply, Name fails") << "cmdApply" << 1 << QStringList{"Dir", "Name"} << true;
+            << "cmdOK" << 3 << QStringList{"Dir", "Name", "Type", "F2"} << false << false;
+        QTest::newRow("Apply, Name fails")
+            << "cmdApply" << 1 << QStringList{"Dir", "Name"} << true << true;
         QTest::newRow("Apply, all work")
-            << "cmdApply" << -1 << QStringList{"Dir", "Name", "Type", "F2"} << true;
+            << "cmdApply" << -1 << QStringList{"Dir", "Name", "Type", "F2"} << true << false;
     }
     void failedStep() {
         QFETCH(QString, button);
         QFETCH(int, failingStep);
         QFETCH(QStringList, done);
         QFETCH(bool, open);
+        QFETCH(bool, warned);
         Fixture::FakeMessages messages;
         frmMain w;
         QStringList log;
@@ -635,7 +641,40 @@ private slots:
         QTest::mouseClick(child<QPushButton>(w, qPrintable(button)), Qt::LeftButton);
         QCOMPARE(log, done);
         QCOMPARE(w.isVisible(), open);
-        QCOMPARE(messages.shown.size(), 0);
+        QCOMPARE(messages.shown.size(), warned ? 1 : 0);
+        if (warned) {
+            QCOMPARE(messages.shown[0].icon, QMessageBox::Warning);
+            QVERIFY(messages.shown[0].text.contains(Store::filePath()));
+        }
+    }
+
+    // With a store that cannot be written (its folder is a file), OK warns,
+    // stays open with the choice, sends nothing and the store is unchanged.
+    void okWithUnwritableStore() {
+        Fixture::FakeMessages messages;
+        const QString folder = QFileInfo(testEnv.storeFile()).absolutePath();
+        QDir(folder).removeRecursively();
+        {
+            QFile blocker(folder);
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+        }
+        frmMain w;
+        bool signalled = false;
+        SkinChoice::Steps steps = SkinChoice::realSteps();
+        steps.signal = [&] { return signalled = true; };
+        w.setSteps(steps);
+        w.show();
+        selectFile(w, "Work.ini", m_work);
+        QTest::mouseClick(child<QPushButton>(w, "cmdOK"), Qt::LeftButton);
+        const bool visible = w.isVisible();
+        const QString selected = child<FileListBox>(w, "filSkin")->fileName();
+        QVERIFY(QFile::remove(folder));
+        QVERIFY(visible);
+        QVERIFY(!signalled);
+        QCOMPARE(selected, QStringLiteral("Work.ini"));
+        QCOMPARE(messages.shown.size(), 1);
+        QVERIFY(messages.shown[0].text.contains(QDir::toNativeSeparators(testEnv.storeFile())));
+        QCOMPARE(Store::get("Skin", "Dir", "absent"), QStringLiteral("absent"));
     }
 
     // -----------------------------------------------------------------------

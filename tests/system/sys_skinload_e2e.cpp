@@ -207,6 +207,17 @@ private slots:
         QVERIFY(ended(m_clock));
     }
 
+    // Empty store, and the clock is killed while it waits for a choice: the
+    // browser it started goes too, so a new start does not show two.
+    void firstStartClockKilled() {
+        startClock();
+        QVERIFY2(!X::waitForWindow("Load Skin").isEmpty(),
+                 "the clock did not open the skin browser");
+        m_clock.kill();
+        QVERIFY(m_clock.waitForFinished(10000));
+        QVERIFY2(X::waitForWindowGone("Load Skin"), "the browser outlived the clock");
+    }
+
     // Empty store, Cancel: the message, then the clock ends, its tray icon is
     // gone, the cancel marker stays and the clock stored its settings.
     void firstStartCancel() {

@@ -1,6 +1,7 @@
 // The clock on a desktop 3000 pixels wide: it comes back where it was, also
 // far beyond 2184 pixels (32767 twips), and a stored place off the screen
 // puts it wholly on the screen in its skin's size.
+#include "keysignal.h"
 #include "store.h"
 #include "testenv.h"
 
@@ -84,7 +85,9 @@ void SysWideClock::comesBackInItsPlace() {
     QTRY_COMPARE_WITH_TIMEOUT(geometryOf(id), QRect(expected, QSize(236, 72)), 5000);
 
     // It stores the place it stands at, and finds it again.
-    run("xdotool", {"windowactivate", "--sync", id, "key", "--window", id, "F10"});
+    // Quit through the key signal: a key typed at a window in a corner of the
+    // screen may be lost to the focus, and the place is what is tested here.
+    QVERIFY(KeySignal::send(KeySignal::F10, true, 5000));
     QVERIFY(clock.waitForFinished(10000));
     QCOMPARE(Store::get("Settings", "LeftStart", ""), QString::number(expected.x() * 15));
     QCOMPARE(Store::get("Settings", "TopStart", ""), QString::number(expected.y() * 15));

@@ -3,8 +3,8 @@
 //   skingen SKINS_DIR [--icons ICON_DIR]
 //
 // Writes one folder per skin (its INI file and pictures) into SKINS_DIR and,
-// with --icons, dialmere.png (32x32), dialmere-64.png and dialmere.svg into
-// ICON_DIR. The output depends on nothing but this file (no fonts, no clock,
+// with --icons, dialmere.png (32x32), dialmere-<size>.png (16 to 256 pixels)
+// and dialmere.svg into ICON_DIR. The output depends on nothing but this file (no fonts, no clock,
 // no environment), so the committed files are exactly what it writes.
 
 #include <QCoreApplication>
@@ -662,6 +662,9 @@ QList<IconMark> iconMarks() {
     return marks;
 }
 
+// Sizes of the theme's fixed-size icon folders, besides 32 (dialmere.png).
+const int kThemeIconSizes[] = {16, 22, 24, 48, 64, 128, 256};
+
 QImage icon(int size) {
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -761,8 +764,11 @@ int main(int argc, char** argv) {
     bool ok = skins.ok();
     if (!iconDir.isEmpty()) {
         Writer icons(iconDir);
+        // dialmere.png is the 32-pixel icon the programs carry; the other sizes
+        // are for the desktop's icon theme.
         icons.image("dialmere.png", icon(32));
-        icons.image("dialmere-64.png", icon(64));
+        for (int size : kThemeIconSizes)
+            icons.image(QString("dialmere-%1.png").arg(size), icon(size));
         icons.text("dialmere.svg", iconSvg());
         ok = ok && icons.ok();
     }

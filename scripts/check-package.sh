@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# Checks a Debian package made by scripts/package.sh: lintian, the AppStream
+# metadata, the desktop entry, Depends and stripped programs; then unpacks it
+# into a scratch root and starts the installed clock once on a private X
+# server, where with no skin chosen it must show the skin browser in the
+# user's new skins folder, next to the link to the installed sample skins.
+#   scripts/check-package.sh build-pkg/dialmere_<version>_<arch>.deb
+set -eu
+cd "$(dirname "$0")/.."
+deb=$(readlink -f "$1")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+echo "check: lintian"
+# Errors and warnings fail; the package has none. A warning we decide to keep
+# goes into --suppress-tags here, with the reason beside it.
+lintian --fail-on error,warning --display-info "$deb"
+
+echo "check: control fields"
+dpkg-deb -f "$deb" Package Version Architecture Depends Recommends
+dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' || {
+    echo "check: Depends lacks the Qt libraries (dpkg-shlibdeps did not run?)"
+    exit 1
+}
+
+root=$work/root
+dpkg -x "$deb" "$root"
+# --no-net: CI has no network, so the screenshot addresses are not fetched.
+echo "check: appstreamcli validate --no-net"
+appstreamcli validate --no-net "$root"/usr/share/metainfo/*.metainfo.xml
+echo "check: desktop-file-validate"
+desktop-file-validate "$root"/usr/share/applications/*.desktop
+
+echo "check: stripped programs"
+for program in "$root"/usr/lib/dialmere/Dialmere "$root"/usr/lib/dialmere/modules/*; do
+    if ! file -L "$program" | grep -q ', stripped'; then
+        echo "check: $program is not stripped"
+        exit 1
+    fi
+done
+
+echo "check: the installed clock starts on the installed sample skins"
+export HOME=$work/home XDG_DATA_HOME=$work/home/data XDG_CONFIG_HOME=$work/home/config
+export XDG_RUNTIME_DIR=$work/run
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+tests/system/xsession.sh bash -c '
+    set -eu
+    root=$1
+    "$root/usr/bin/dialmere" >"$HOME/clock.log" 2>&1 &
+    clock=$!
+    stop() { kill "$clock" ${browser:+"$browser"} 2>/dev/null || true; }
+    trap stop EXIT
+    expect() { # what, got, wanted
+        [ "$2" = "$3" ] || { echo "check: $1 is \"$2\", not \"$3\""; exit 1; }
+    }
+    window=$(timeout 60 xdotool search --sync --onlyvisible --name "^Load Skin\$" | head -n1) || {
+        echo "check: no skin browser within 60 s"
+        cat "$HOME/clock.log"
+        exit 1
+    }
+    browser=$(xdotool getwindowpid "$window")
+    skins=$XDG_DATA_HOME/dialmere/skins
+    exe=$(readlink -f "/proc/$browser/exe")
+    cwd=$(readlink -f "/proc/$browser/cwd")
+    samples=$(readlink -f "$skins/samples")
+    echo "check: skin browser $exe in $cwd; samples -> $samples"
+    expect "the skin browser" "$exe" "$root/usr/lib/dialmere/modules/DMSkinLoad"
+    expect "its folder" "$cwd" "$(readlink -f "$skins")"
+    expect "the samples link" "$samples" "$root/usr/share/dialmere/skins"
+    stop
+    browser=""
+
+    # With a sample skin stored, the clock shows at once; the desktop entry
+    # must name its window class, so docks group it with the launcher.
+    skin=$(grep -lis "^\[background\]" "$skins"/samples/*/*.ini | head -n1) || true
+    [ -n "$skin" ] || { echo "check: no sample skin of the own format"; exit 1; }
+    mkdir -p "$XDG_CONFIG_HOME/Dialmere"
+    printf "[Skin]\nDir=%s/\nName=%s\nType=dm\n" "$(dirname "$skin")" "$(basename "$skin")" \
+        >"$XDG_CONFIG_HOME/Dialmere/Dialmere.ini"
+    "$root/usr/bin/dialmere" >"$HOME/clock.log" 2>&1 &
+    clock=$!
+    window=$(timeout 60 xdotool search --sync --onlyvisible --name "^Dialmere\$" | head -n1) || {
+        echo "check: no clock with the sample skin $skin within 60 s"
+        cat "$HOME/clock.log"
+        exit 1
+    }
+    class=$(xprop -id "$window" WM_CLASS | sed -n "s/.*, \"\(.*\)\"$/\1/p")
+    wanted=$(sed -n "s/^StartupWMClass=//p" "$root"/usr/share/applications/*.desktop)
+    echo "check: clock window class $class; desktop entry StartupWMClass $wanted"
+    expect "the clock'"'"'s window class" "$class" "$wanted"
+' check "$root"
+echo "check: the package passed"

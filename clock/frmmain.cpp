@@ -1,10 +1,12 @@
 #include "frmmain.h"
 
+#include "compositor.h"
 #include "conversions.h"
 #include "csystrayicon.h"
 #include "frmmenu.h"
 #include "keys.h"
 #include "keysignal.h"
+#include "picture.h"
 #include "placement.h"
 #include "seams.h"
 #include "skin.h"
@@ -55,7 +57,8 @@ ImageHolder::ImageHolder(const QString& name, QWidget* parent) : QWidget(parent)
 }
 
 void ImageHolder::setPicture(const QImage& picture) {
-    m_picture = picture;
+    m_soft = picture;
+    m_picture = hardEdges(picture);
     resize(picture.size());
 }
 
@@ -68,6 +71,8 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent) {
     // Where no face is drawn (a skin without a loadable picture) the window
     // shows the palette's own window colour, never the skins' magenta key.
     setAutoFillBackground(true);
+    m_wayland = windowSystemIsWayland();
+    setTranslucent(compositorRunning());
     resize(Skin::DefaultWidthTwips / 15, Skin::DefaultHeightTwips / 15);
 
     lblClock = new QLabel(this);
@@ -154,6 +159,8 @@ void frmMain::loadSettings(bool moveWindow) {
 }
 
 void frmMain::setOnTop() {
+    if (m_wayland)
+        return; // no Wayland compositor takes the request; the flag stays stored
     if (canKeepAboveByHand()) {
         // Asked of the window manager directly: a change of Qt's flag would
         // make Qt replace the native window at its next showing (F2,
@@ -218,9 +225,13 @@ QPoint frmMain::screenPlace() const {
 void frmMain::saveWindowSettings() {
     using namespace Keys;
     const QString S = QLatin1String(Section::Settings);
-    const QPoint place = screenPlace();
-    Store::save(S, Settings::LeftStart, Conv::numberText(place.x() * twipsPerPixelX()));
-    Store::save(S, Settings::TopStart, Conv::numberText(place.y() * twipsPerPixelY()));
+    // On Wayland the clock never learns where its window is: the place of
+    // the last X11 session stays stored rather than a made-up one.
+    if (!m_wayland) {
+        const QPoint place = screenPlace();
+        Store::save(S, Settings::LeftStart, Conv::numberText(place.x() * twipsPerPixelX()));
+        Store::save(S, Settings::TopStart, Conv::numberText(place.y() * twipsPerPixelY()));
+    }
     Store::save(S, Settings::OnTop, Conv::flagText(OnTop));
 }
 
@@ -337,6 +348,25 @@ void frmMain::scheduleTick() {
         timTimer->start(TickLogic::msUntilNextTick(Seams::clock().now()));
 }
 
+void frmMain::setTranslucent(bool on) {
+    m_translucent = on;
+    setAttribute(Qt::WA_TranslucentBackground, on);
+    // A translucent window fills what its face leaves itself (paintEvent).
+    setAutoFillBackground(!on);
+}
+
+void frmMain::followCompositor() {
+    const bool on = m_compositorProbe ? m_compositorProbe() : compositorRunning();
+    if (on == m_translucent || isVisible())
+        return;
+    setTranslucent(on);
+    // A native window keeps the visual it was made with: drop it, and the
+    // next show() makes one with or without alpha. The states set by hand
+    // are set again on that showing.
+    if (testAttribute(Qt::WA_WState_Created))
+        destroy();
+}
+
 void frmMain::setFace(const QImage& face) {
     m_face = face;
     // Drawn as a pixmap: a picture in its file's format would be converted
@@ -378,7 +408,9 @@ void frmMain::focusIfVisible() {
 
 void frmMain::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.drawPixmap(0, 0, m_facePixmap); // one picture pixel per logical pixel
+    if (m_translucent && m_facePixmap.isNull())
+        painter.fillRect(rect(), palette().window()); // no face: a plain window
+    painter.drawPixmap(0, 0, m_facePixmap);           // one picture pixel per logical pixel
 }
 
 void frmMain::keyPressEvent(QKeyEvent* event) {
@@ -441,6 +473,12 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
 void frmMain::buttonDown(QMouseEvent* event) {
     switch (event->button()) {
     case Qt::LeftButton: {
+        if (m_wayland) {
+            // Only the compositor may move a Wayland window.
+            if (QWindow* window = windowHandle())
+                window->startSystemMove();
+            break;
+        }
         // The window's place as the window system has it: Qt's can lag just
         // after the window was shown or moved.
         const QPoint place = screenPlace();
@@ -490,6 +528,8 @@ void frmMain::toggleHide() {
 }
 
 void frmMain::dockToEdges() {
+    if (m_wayland)
+        return; // neither the window's place nor the screen's is known there
     const qint16 distance = Store::getInteger(QLatin1String(Keys::Section::Settings),
                                               Keys::Settings::DockDistance, QStringLiteral("20"));
     // The edges of the monitor the window stands on.

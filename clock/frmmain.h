@@ -11,6 +11,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 
 class CSystrayIcon;
 class KeySignalReceiver;
@@ -20,16 +21,22 @@ class Skin;
 class frmMenu;
 
 // An invisible picture holder (imgShow, imgHide): it takes the size of the
-// picture put into it.
+// picture put into it. It keeps the picture twice: with hard edges for a
+// window that is cut to a shape, and as the file has it for a translucent
+// window.
 class ImageHolder : public QWidget {
     Q_OBJECT
 public:
     explicit ImageHolder(const QString& name, QWidget* parent);
+    // With hard edges (see hardEdges()).
     const QImage& picture() const { return m_picture; }
+    // With the file's own alpha.
+    const QImage& softPicture() const { return m_soft; }
     void setPicture(const QImage& picture);
 
 private:
     QImage m_picture;
+    QImage m_soft;
 };
 
 class frmMain : public QWidget, public ClockState, private TickHost {
@@ -97,6 +104,23 @@ public:
     // The hidden menu form, loaded on first use (which restores the module list).
     frmMenu* menu();
     Skin* skin();
+    // Whether the window is translucent: a compositor blends it with the
+    // desktop, so the faces keep their soft edges. A native window keeps the
+    // alpha it was made with, so this is set before it exists: the
+    // constructor asks compositorRunning().
+    bool translucent() const { return m_translucent; }
+    void setTranslucent(bool on);
+    // Asks again whether a compositor runs and, when that has changed, makes
+    // the window anew the other way. For a skin load, while the window is
+    // hidden: a compositor started or stopped after the clock is taken at F2.
+    void followCompositor();
+    // What followCompositor() asks (compositorRunning() unless a test says).
+    void setCompositorProbe(std::function<bool()> probe) { m_compositorProbe = std::move(probe); }
+    // Wayland alone: the compositor places the window, so the clock neither
+    // places, docks nor keeps itself on top, and it is dragged by the
+    // compositor (QWindow::startSystemMove).
+    bool onWayland() const { return m_wayland; }
+
     // The face on display (the window's background picture).
     const QImage& face() const { return m_face; }
     void setFace(const QImage& face);
@@ -163,6 +187,9 @@ private:
     QImage m_face;
     QPixmap m_facePixmap;
     bool m_captionAutoSize = true;
+    bool m_translucent = false;
+    std::function<bool()> m_compositorProbe;
+    bool m_wayland = false;
     bool m_quitting = false;
     bool m_placeOnShow = false; // the stored place awaits the skin's size
 };

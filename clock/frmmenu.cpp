@@ -50,6 +50,12 @@ frmMenu::frmMenu(frmMain* clock) : QWidget(nullptr), m_clock(clock) {
     mnuSetTime = item(mnuPopup, "mnuSetTime", tr("Set Time..."));
     mnuOnTop = item(mnuPopup, "mnuOnTop", tr("Always on top"));
     mnuOnTop->setCheckable(true);
+    if (m_clock->onWayland()) {
+        mnuOnTop->setEnabled(false);
+        mnuOnTop->setToolTip(
+            QStringLiteral("Wayland does not let a program keep its window above others."));
+        mnuPopup->setToolTipsVisible(true);
+    }
     mnuBar2 = separator(mnuPopup, "mnuBar2");
 
     mnuModuleList = submenu(mnuPopup, "mnuModuleList", tr("Modules"));

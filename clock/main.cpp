@@ -1,6 +1,7 @@
 #include "commandline.h"
 #include "frmmain.h"
 #include "keysignal.h"
+#include "platformchoice.h"
 #include "quitsignals.h"
 #include "translation.h"
 
@@ -13,6 +14,8 @@ int main(int argc, char* argv[]) {
                                                              "while it runs, it brings the running "
                                                              "clock to the front.")))
         return *code;
+    // XWayland where it is there: only X11 lets the clock place and shape itself.
+    applyPlatformChoice();
     QApplication app(argc, argv);
     // Ties the windows to the installed desktop entry (its icon and name).
     QGuiApplication::setDesktopFileName(QStringLiteral(DIALMERE_DESKTOP_ID));

@@ -77,6 +77,7 @@ bool Skin::InitSkin() {
     // The window keeps its place across loads; taken before it is hidden.
     m_place = m_form->screenPlace();
     m_form->hide();
+    m_form->followCompositor();
     m_unloaded.clear();
     QString dir, name;
     if (locateSkin(dir, name) == Located::Quit) {
@@ -209,7 +210,8 @@ void Skin::loadSkinImages(const QString& dir, const QString& name) {
     // A picture that cannot be loaded leaves the earlier one in place; the
     // user hears of it once the load is done.
     auto load = [this](ImageHolder* holder, const QString& file) {
-        const PictureLoad loaded = loadPicture(file);
+        // As the file has it: the holder keeps a hard-edged copy as well.
+        const PictureLoad loaded = loadPicture(file, Edges::Soft);
         if (loaded.ok())
             holder->setPicture(loaded.picture);
         else
@@ -376,7 +378,13 @@ void Skin::aboutSkin() {
 }
 
 void Skin::setHide(bool bHide) {
-    const QImage& picture = bHide ? m_form->imgHide->picture() : m_form->imgShow->picture();
+    const ImageHolder* holder = bHide ? m_form->imgHide : m_form->imgShow;
+    const QRgb key = colourValueToRgb(transColor);
+    // A translucent window draws its face with the file's alpha and without
+    // the key colour (on Wayland the shape below cuts only the clicks); the
+    // shape then holds every pixel that shows at all.
+    const QImage picture =
+        m_form->translucent() ? translucentFace(holder->softPicture(), key) : holder->picture();
     m_form->setFace(picture);
     m_form->lblClock->setVisible(!bHide);
     // A face without a picture, or one that is all transparent, leaves the
@@ -384,7 +392,7 @@ void Skin::setHide(bool bHide) {
     // and unreachable.
     QRegion shape;
     if (!picture.isNull())
-        shape = bitmapToRegion(picture, colourValueToRgb(transColor));
+        shape = bitmapToRegion(picture, key);
     if (shape.isEmpty())
         shape = QRegion(m_form->rect());
     m_form->setMask(shape);

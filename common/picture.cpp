@@ -59,7 +59,25 @@ QImage hardEdges(QImage picture) {
     return picture;
 }
 
-PictureLoad decodePicture(QIODevice* device) {
+QImage translucentFace(QImage picture, QRgb transparent) {
+    if (picture.isNull())
+        return picture;
+    if (picture.format() != QImage::Format_ARGB32)
+        picture.convertTo(QImage::Format_ARGB32);
+    const QRgb key = transparent & 0xffffffu;
+    const int w = picture.width();
+    for (int y = 0; y < picture.height(); ++y) {
+        auto* p = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            if ((p[x] & 0xffffffu) == key)
+                p[x] = 0;
+        }
+    }
+    picture.convertTo(QImage::Format_ARGB32_Premultiplied);
+    return picture;
+}
+
+PictureLoad decodePicture(QIODevice* device, Edges edges) {
     QImageReader reader(device);
     reader.setAutoTransform(false); // one file pixel to one window pixel
     if (!isRasterFormat(reader.format()))
@@ -76,11 +94,11 @@ PictureLoad decodePicture(QIODevice* device) {
     if (!withinBounds(picture.size())) // a header that said less than it gave
         return refused(PictureError::TooManyPixels);
     PictureLoad result;
-    result.picture = hardEdges(std::move(picture));
+    result.picture = edges == Edges::Hard ? hardEdges(std::move(picture)) : std::move(picture);
     return result;
 }
 
-PictureLoad loadPicture(const QString& path) {
+PictureLoad loadPicture(const QString& path, Edges edges) {
     if (path.isEmpty() || path.contains(QChar(0)))
         return refused(PictureError::Missing);
     QFile file;
@@ -121,7 +139,7 @@ PictureLoad loadPicture(const QString& path) {
     if (!file.open(QIODevice::ReadOnly))
         return refused(PictureError::Missing);
 #endif
-    return decodePicture(&file);
+    return decodePicture(&file, edges);
 }
 
 QString pictureErrorText(PictureError error) {

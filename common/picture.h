@@ -45,11 +45,14 @@ struct PictureLoad {
 // The picture comes back with hard edges (see hardEdges): in Format_RGB32
 // when it has no alpha channel, else in Format_ARGB32_Premultiplied with only
 // fully opaque and fully transparent pixels.
-PictureLoad loadPicture(const QString& path);
+// With `Edges::Soft` the picture comes back with its alpha as the file has it
+// (any format), for a window that a compositor blends.
+enum class Edges { Hard, Soft };
+PictureLoad loadPicture(const QString& path, Edges edges = Edges::Hard);
 
 // The decoding part of loadPicture for an open device (tests and fuzzing give
 // bytes in memory): format, bounds, decoding and hard edges.
-PictureLoad decodePicture(QIODevice* device);
+PictureLoad decodePicture(QIODevice* device, Edges edges = Edges::Hard);
 
 // Without a compositor a pixel of a shaped window is either in or out. Pixels
 // below half alpha become fully transparent; the rest become fully opaque in
@@ -57,6 +60,12 @@ PictureLoad decodePicture(QIODevice* device);
 // without an alpha channel comes back as Format_RGB32, others as
 // Format_ARGB32_Premultiplied (which paints without conversion).
 QImage hardEdges(QImage picture);
+
+// With a compositor every pixel keeps its own alpha; only the pixels whose
+// (unpremultiplied) RGB is `transparent` (0xRRGGBB; alpha ignored) become
+// fully transparent, so no key colour is ever drawn. Comes back as
+// Format_ARGB32_Premultiplied; a null picture stays null.
+QImage translucentFace(QImage picture, QRgb transparent);
 
 // Why a picture was refused, as the end of a sentence about the file: "it
 // does not exist or cannot be opened", "it is not a regular file", ...

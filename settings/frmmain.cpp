@@ -4,6 +4,7 @@
 #include "conversions.h"
 #include "keys.h"
 #include "keysignal.h"
+#include "platformchoice.h"
 #include "seams.h"
 #include "store.h"
 #include "twips.h"
@@ -133,6 +134,17 @@ frmMain::frmMain(QWidget* parent)
         fitLabel(label);
     for (QCheckBox* box : {chkDateToolTip, chkDock, chkOnTop, chkQuickShow, chkAutostart})
         fitCheckBox(box);
+
+    // Kept as stored, but the clock cannot act on them there.
+    if (clockOnWaylandAlone(platformEnvironment())) {
+        const QString why = QStringLiteral(
+            "Wayland does not let the clock place its window or keep it above others.");
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{chkDock, lblDockDistance, txtDockDistance, chkOnTop}) {
+            w->setEnabled(false);
+            w->setToolTip(why);
+        }
+    }
 
     // Tab order follows the window from top to bottom.
     QWidget* order[] = {cboTimeFormat,   cboDateFormat, chkDateToolTip, chkDock,

@@ -16,8 +16,8 @@
 #include "testenv.h"
 #include "twips.h"
 
-#include <QDesktopServices>
 #include <QAction>
+#include <QDesktopServices>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QtTest>
@@ -99,6 +99,7 @@ private slots:
     void unloadablePictures();
     void faceWithoutPictureIsNeutral();
     void softEdgesAreCutOrOpaque();
+    void translucentWindowKeepsSoftEdges();
     void facesAndOutline();
     void faceWithoutPictureIsARectangle_data();
     void faceWithoutPictureIsARectangle();
@@ -568,6 +569,55 @@ void TestSkin::softEdgesAreCutOrOpaque() {
     const QImage seen = frm->grab().toImage();
     QCOMPARE(seen.pixelColor(50, 27), QColor(0, 160, 0));
     QCOMPARE(seen.pixelColor(30, 27), QColor(0, 0, 200));
+    QCOMPARE(messages.shown.size(), 0);
+}
+
+// With a compositor the window is translucent: soft pixels keep their alpha,
+// the key colour is never drawn, and the outline holds every pixel that shows.
+void TestSkin::translucentWindowKeepsSoftEdges() {
+    QImage soft(60, 30, QImage::Format_ARGB32);
+    soft.fill(qRgba(0, 0, 200, 255));
+    for (int y = 0; y < 30; ++y) {
+        soft.setPixel(40, y, qRgba(250, 0, 0, 100));
+        soft.setPixel(45, y, qRgba(255, 0, 255, 255));
+        soft.setPixel(55, y, qRgba(0, 0, 0, 0));
+    }
+    fixture->save("soft", "face.png", soft);
+    fixture->save("soft", "small.png", soft.copy(0, 0, 50, 30));
+    const QString dir =
+        fixture->write("soft", "skin.ini",
+                       "[background]\nimage=face.png\nhideimage=small.png\nwidth=60\nheight=30\n");
+    SkinFixture::select(dir, "skin.ini", "dm");
+    bool compositor = true;
+    frm->setCompositorProbe([&] { return compositor; });
+    QVERIFY(frm->skin()->InitSkin());
+    QVERIFY(frm->translucent());
+    for (bool hidden : {false, true, false}) {
+        frm->skin()->setHide(hidden);
+        const QRegion shape = frm->mask();
+        QVERIFY(shape.contains(QPoint(40, 27)));
+        QVERIFY(shape.contains(QPoint(30, 27)));
+        QVERIFY(!shape.contains(QPoint(45, 27)));
+        QCOMPARE(shape.contains(QPoint(55, 27)), false);
+        QCOMPARE(shape.contains(QPoint(57, 27)), !hidden);
+        const QImage seen = frm->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(seen.pixelColor(30, 27), QColor(0, 0, 200));
+        const QColor edge = seen.pixelColor(40, 27);
+        QCOMPARE(edge.alpha(), 100);
+        QVERIFY2(qAbs(edge.red() - 250) <= 3 && edge.green() == 0 && edge.blue() == 0,
+                 qPrintable(edge.name(QColor::HexArgb)));
+        QCOMPARE(seen.pixelColor(45, 27).alpha(), 0); // no magenta, ever
+        QCOMPARE(seen.pixelColor(55, 27).alpha(), 0);
+    }
+    // The compositor has gone: the next load cuts and thresholds again.
+    compositor = false;
+    QVERIFY(frm->skin()->InitSkin());
+    QVERIFY(frm->isVisible());
+    QCOMPARE(frm->face(), frm->imgShow->picture());
+    QVERIFY(!frm->mask().contains(QPoint(40, 27)));
+    const QImage seen = frm->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(seen.pixelColor(30, 27), QColor(0, 0, 200));
+    QVERIFY(!frm->mask().contains(QPoint(45, 27)));
     QCOMPARE(messages.shown.size(), 0);
 }
 

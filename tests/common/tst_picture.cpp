@@ -86,6 +86,8 @@ private slots:
     void refusedFiles();
     void hardEdges_data();
     void hardEdges();
+    void translucentFace_data();
+    void translucentFace();
     void sampleSkinPictures();
 
 private:
@@ -235,6 +237,51 @@ void TestPicture::hardEdges() {
     const PictureLoad loaded = decodePicture(&file);
     QVERIFY(loaded.ok());
     QCOMPARE(loaded.picture, out);
+}
+
+void TestPicture::translucentFace_data() {
+    QTest::addColumn<QImage>("input");
+    QTest::addColumn<QList<QRgb>>("expected"); // the first row, unpremultiplied
+    const auto row = [](QImage::Format format, const QList<QRgb>& pixels) {
+        QImage img(int(pixels.size()), 1, format);
+        for (int x = 0; x < pixels.size(); ++x)
+            img.setPixel(x, 0, pixels[x]);
+        return img;
+    };
+    // Soft alpha is kept; the key colour goes whatever its alpha.
+    QTest::newRow("straight alpha")
+        << row(QImage::Format_ARGB32, {0x00ff0000, 0x40102030, 0x80ffffff, 0xffff00ff, 0x80ff00ff})
+        << QList<QRgb>{0, 0x40102030, 0x80ffffff, 0, 0};
+    QTest::newRow("no alpha channel")
+        << row(QImage::Format_RGB888, {0xff010203, 0xffff00ff, 0xffff00fe})
+        << QList<QRgb>{0xff010203, 0, 0xffff00fe};
+}
+
+void TestPicture::translucentFace() {
+    QFETCH(QImage, input);
+    QFETCH(QList<QRgb>, expected);
+    // What the loader keeps of a file with soft edges.
+    QBuffer file;
+    file.setData(encoded(input, "PNG"));
+    file.open(QIODevice::ReadOnly);
+    const PictureLoad loaded = decodePicture(&file, Edges::Soft);
+    QVERIFY(loaded.ok());
+    const QImage out = ::translucentFace(loaded.picture, 0xffff00ff);
+    QCOMPARE(out.format(), QImage::Format_ARGB32_Premultiplied);
+    const QImage plain = out.convertToFormat(QImage::Format_ARGB32);
+    QList<QRgb> pixels;
+    for (int x = 0; x < plain.width(); ++x)
+        pixels.append(plain.pixel(x, 0));
+    QCOMPARE(pixels.size(), expected.size());
+    for (int x = 0; x < pixels.size(); ++x) { // premultiplying rounds the colour of soft pixels
+        QCOMPARE(qAlpha(pixels[x]), qAlpha(expected[x]));
+        if (qAlpha(expected[x]) >= 0x40)
+            QVERIFY2(qAbs(qRed(pixels[x]) - qRed(expected[x])) <= 4 &&
+                         qAbs(qGreen(pixels[x]) - qGreen(expected[x])) <= 4 &&
+                         qAbs(qBlue(pixels[x]) - qBlue(expected[x])) <= 4,
+                     qPrintable(QString::number(pixels[x], 16)));
+    }
+    QVERIFY(::translucentFace(QImage(), 0xffff00ff).isNull());
 }
 
 // Every picture we ship passes the loader with its pixels as drawn.

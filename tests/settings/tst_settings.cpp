@@ -114,6 +114,7 @@ private slots:
     void okSignalsAfterStoringAndWaitsForTheClock();
     void okWithoutClockClosesQuietly();
     void refusedSaveIsReportedAndKeepsTheDialog();
+    void onWaylandAlonePlaceAndOnTopAreGreyed();
     void startWithTheDesktop();
     void startWithTheDesktopRefused();
 };
@@ -405,6 +406,32 @@ void TestSettings::refusedSaveIsReportedAndKeepsTheDialog() {
     QVERIFY(signals_.isEmpty());
 
     QVERIFY(QFile::remove(testEnv.configDir() + "/Dialmere"));
+}
+
+// A clock on Wayland alone can neither dock nor stay on top: the controls say
+// so, and OK keeps what is stored for the next X11 session.
+void TestSettings::onWaylandAlonePlaceAndOnTopAreGreyed() {
+    Store::save("Settings", "Dock", "True");
+    Store::save("Settings", "DockDistance", "33");
+    Store::save("Settings", "OnTop", "True");
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    qputenv("QT_QPA_PLATFORM", "wayland"); // what the clock started from here would run on
+    open();
+    qputenv("QT_QPA_PLATFORM", platform);
+    for (QWidget* w : std::initializer_list<QWidget*>{win->chkDock, win->lblDockDistance,
+                                                      win->txtDockDistance, win->chkOnTop}) {
+        QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
+        QVERIFY(w->toolTip().contains("Wayland"));
+    }
+    QVERIFY(win->chkQuickShow->isEnabled());
+    win->cmdOK->click();
+    QVERIFY(Store::getFlag("Settings", "Dock", "False"));
+    QCOMPARE(Store::get("Settings", "DockDistance", ""), QString("33"));
+    QVERIFY(Store::getFlag("Settings", "OnTop", "False"));
+
+    open(); // and on X11 they are there as ever
+    QVERIFY(win->chkDock->isEnabled() && win->chkOnTop->isEnabled());
+    QVERIFY(win->chkDock->toolTip().isEmpty());
 }
 
 // The box shows whether the autostart entry is there; OK and Apply write or

@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Runs a command on a private X server (Xvfb) with the openbox window manager,
-# and with --tray also a tray host (trayer); --screen WxH sets the screen's
-# size (1280x800 otherwise). Everything started here is ended when the
-# command ends.
-#   xsession.sh [--screen WxH] [--tray] command...
+# and with --tray also a tray host (trayer), with --compositor a compositing
+# manager (xcompmgr); --screen WxH sets the screen's size (1280x800
+# otherwise). Everything started here is ended when the command ends.
+#   xsession.sh [--screen WxH] [--tray] [--compositor] command...
 set -u
 tray=0
+compositor=0
 screen=1280x800
 while [ $# -gt 0 ]; do
     case "$1" in
     --tray) tray=1; shift ;;
+    --compositor) compositor=1; shift ;;
     --screen)
         if ! [[ "${2:-}" =~ ^[0-9]+x[0-9]+$ ]]; then
             echo "xsession: --screen wants WIDTHxHEIGHT, e.g. 3000x800" >&2
@@ -23,6 +25,7 @@ done
 workdir=$(mktemp -d)
 cleanup() {
     [ -n "${tray_pid:-}" ] && kill "$tray_pid" 2>/dev/null
+    [ -n "${cm_pid:-}" ] && kill "$cm_pid" 2>/dev/null
     [ -n "${wm_pid:-}" ] && kill "$wm_pid" 2>/dev/null
     [ -n "${x_pid:-}" ] && kill "$x_pid" 2>/dev/null
     wait 2>/dev/null
@@ -54,6 +57,13 @@ for _ in $(seq 100); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
     sleep 0.05
 done
+
+if [ "$compositor" = 1 ]; then
+    xcompmgr >"$workdir/xcompmgr.log" 2>&1 &
+    cm_pid=$!
+    # No tool here shows the selection _NET_WM_CM_S0 that says compositing has
+    # begun: the tests wait for it themselves.
+fi
 
 if [ "$tray" = 1 ]; then
     trayer --edge bottom --align right --widthtype pixel --width 120 --height 24 \

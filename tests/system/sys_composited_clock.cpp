@@ -1,0 +1,136 @@
+// The clock under a compositing manager (xcompmgr) on a real X server: its
+// window is translucent, so a skin's half-transparent edge shows the blend of
+// the skin and the desktop behind it, the key colour shows the desktop, and
+// clicks go through where nothing of the face shows.
+#include "compositor.h"
+#include "keysignal.h"
+#include "store.h"
+#include "testenv.h"
+
+#include <QDeadlineTimer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QtTest>
+
+static TestEnv testEnv;
+
+namespace {
+
+QString run(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(10000))
+        return {};
+    return QString::fromLocal8Bit(p.readAllStandardOutput());
+}
+
+QImage grabScreen() {
+    return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(
+        QImage::Format_RGB32);
+}
+
+QString clockWindow() {
+    return run("xdotool", {"search", "--onlyvisible", "--name", "^Dialmere$"})
+        .split('\n', Qt::SkipEmptyParts)
+        .value(0);
+}
+
+// Each channel within `slack` of the other's.
+bool near(QColor a, QColor b, int slack = 3) {
+    return qAbs(a.red() - b.red()) <= slack && qAbs(a.green() - b.green()) <= slack &&
+           qAbs(a.blue() - b.blue()) <= slack;
+}
+QString text(QColor c) {
+    return QString("%1,%2,%3").arg(c.red()).arg(c.green()).arg(c.blue());
+}
+
+} // namespace
+
+class SysCompositedClock : public QObject {
+    Q_OBJECT
+private slots:
+    void softEdgesBlendWithTheDesktop();
+};
+
+void SysCompositedClock::softEdgesBlendWithTheDesktop() {
+    // Compositing has begun when the manager owns the screen's selection.
+    QTRY_VERIFY_WITH_TIMEOUT(compositorRunning(), 10000);
+
+    // A 120 x 60 face: opaque blue, a band x 40..59 of white at half alpha,
+    // the key colour at x 80..99, fully transparent from x 100.
+    QTemporaryDir skin;
+    QImage face(120, 60, QImage::Format_ARGB32);
+    face.fill(QColor(20, 60, 200));
+    QPainter p(&face);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.fillRect(40, 0, 20, 60, QColor(255, 255, 255, 128));
+    p.fillRect(80, 0, 20, 60, QColor(255, 0, 255));
+    p.fillRect(100, 0, 20, 60, Qt::transparent);
+    p.end();
+    QVERIFY(face.save(skin.path() + "/face.png"));
+    QFile ini(skin.path() + "/skin.ini");
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[background]\nimage=face.png\nhideimage=face.png\nwidth=120\nheight=60\n"
+              "[clock]\noffset=2,40\nwidth=30\nheight=16\nfontsize=6\n");
+    ini.close();
+    Store::save("Skin", "Dir", skin.path() + "/");
+    Store::save("Skin", "Name", "skin.ini");
+    Store::save("Skin", "Type", "dm");
+    Store::save("Settings", "LeftStart", "3000"); // 200 pixels
+    Store::save("Settings", "TopStart", "1500");  // 100 pixels
+
+    const QRect place(200, 100, 120, 60);
+    const QImage before = grabScreen();
+    QProcess clock;
+    clock.setProcessChannelMode(QProcess::ForwardedChannels);
+    clock.start(qEnvironmentVariable("DIALMERE_BIN_DIR") + "/Dialmere", {});
+    QVERIFY(clock.waitForStarted());
+    QString id;
+    QTRY_VERIFY_WITH_TIMEOUT(!(id = clockWindow()).isEmpty(), 10000);
+
+    const QPoint opaque = place.topLeft() + QPoint(20, 10);
+    const QPoint half = place.topLeft() + QPoint(50, 10);
+    const QPoint keyed = place.topLeft() + QPoint(90, 10);
+    const QPoint clear = place.topLeft() + QPoint(110, 10);
+    QImage after;
+    const QDeadlineTimer deadline(10000);
+    do {
+        QTest::qWait(200);
+        after = grabScreen();
+    } while (after.pixelColor(opaque) != QColor(20, 60, 200) && !deadline.hasExpired());
+    QCOMPARE(after.pixelColor(opaque), QColor(20, 60, 200));
+
+    const QColor desk = before.pixelColor(half);
+    const QColor blend((255 + desk.red()) / 2, (255 + desk.green()) / 2, (255 + desk.blue()) / 2);
+    const QColor seen = after.pixelColor(half);
+    QVERIFY2(near(seen, blend), qPrintable(text(seen) + " wanted " + text(blend)));
+    QVERIFY2(!near(seen, desk) && !near(seen, Qt::white), qPrintable(text(seen)));
+    QCOMPARE(after.pixelColor(keyed), before.pixelColor(keyed));
+    QCOMPARE(after.pixelColor(clear), before.pixelColor(clear));
+
+    // The half-transparent band is part of the clock: a drag there moves it.
+    // Where nothing shows, the press goes to the desktop and the clock stays.
+    run("xdotool", {"mousemove", QString::number(clear.x()), QString::number(clear.y()),
+                    "mousedown", "1", "sleep", "0.1", "mousemove", QString::number(clear.x() + 30),
+                    QString::number(clear.y() + 30), "sleep", "0.1", "mouseup", "1"});
+    QTest::qWait(300);
+    QVERIFY(run("xdotool", {"getwindowgeometry", id}).contains("200,100"));
+    run("xdotool", {"mousemove", QString::number(half.x()), QString::number(half.y()), "mousedown",
+                    "1", "sleep", "0.1", "mousemove", QString::number(half.x() + 20),
+                    QString::number(half.y() + 20), "sleep", "0.1", "mouseup", "1"});
+    QTRY_VERIFY_WITH_TIMEOUT(run("xdotool", {"getwindowgeometry", id}).contains("220,120"), 5000);
+
+    QVERIFY(KeySignal::send(KeySignal::F10, true));
+    if (!clock.waitForFinished(10000)) {
+        clock.kill();
+        clock.waitForFinished();
+        QFAIL("F10 did not end the clock");
+    }
+}
+
+QTEST_MAIN(SysCompositedClock)
+#include "sys_composited_clock.moc"

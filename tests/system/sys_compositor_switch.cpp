@@ -1,0 +1,116 @@
+// A compositing manager started or stopped while the clock runs: the next
+// skin load (F2) takes it. Without one a half-transparent edge is drawn
+// opaque (it is at half alpha, so it stays in the shape); with one it shows
+// the blend of skin and desktop; without one again it is opaque once more.
+#include "compositor.h"
+#include "keysignal.h"
+#include "store.h"
+#include "testenv.h"
+
+#include <QDeadlineTimer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QtTest>
+
+static TestEnv testEnv;
+
+namespace {
+
+QImage grabScreen() {
+    return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(
+        QImage::Format_RGB32);
+}
+
+bool near(QColor a, QColor b, int slack = 3) {
+    return qAbs(a.red() - b.red()) <= slack && qAbs(a.green() - b.green()) <= slack &&
+           qAbs(a.blue() - b.blue()) <= slack;
+}
+
+// Waits (bounded) until the pixel at `at` is near `want`; the last one seen.
+QColor waitForPixel(QPoint at, QColor want) {
+    QColor seen;
+    const QDeadlineTimer deadline(10000);
+    do {
+        QTest::qWait(200);
+        seen = grabScreen().pixelColor(at);
+    } while (!near(seen, want) && !deadline.hasExpired());
+    return seen;
+}
+
+QString text(QColor c) {
+    return QString("%1,%2,%3").arg(c.red()).arg(c.green()).arg(c.blue());
+}
+
+} // namespace
+
+class SysCompositorSwitch : public QObject {
+    Q_OBJECT
+private slots:
+    void f2TakesACompositorStartedOrStopped();
+};
+
+void SysCompositorSwitch::f2TakesACompositorStartedOrStopped() {
+    QVERIFY2(!compositorRunning(), "this test starts its own compositing manager");
+    // 80 x 40: opaque blue, then white at half alpha from x 40.
+    QTemporaryDir skin;
+    QImage face(80, 40, QImage::Format_ARGB32);
+    face.fill(QColor(20, 60, 200));
+    QPainter p(&face);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.fillRect(40, 0, 40, 40, QColor(255, 255, 255, 128));
+    p.end();
+    QVERIFY(face.save(skin.path() + "/face.png"));
+    QFile ini(skin.path() + "/skin.ini");
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[background]\nimage=face.png\nhideimage=face.png\nwidth=80\nheight=40\n"
+              "[clock]\noffset=2,2\nwidth=30\nheight=12\nfontsize=6\n");
+    ini.close();
+    Store::save("Skin", "Dir", skin.path() + "/");
+    Store::save("Skin", "Name", "skin.ini");
+    Store::save("Skin", "Type", "dm");
+    Store::save("Settings", "LeftStart", "4500"); // 300 pixels
+    Store::save("Settings", "TopStart", "3000");  // 200 pixels
+    const QPoint half(360, 220);
+
+    QProcess clock;
+    clock.setProcessChannelMode(QProcess::ForwardedChannels);
+    clock.start(qEnvironmentVariable("DIALMERE_BIN_DIR") + "/Dialmere", {});
+    QVERIFY(clock.waitForStarted());
+    QColor seen = waitForPixel(half, Qt::white);
+    QVERIFY2(near(seen, Qt::white), qPrintable(text(seen)));
+
+    QProcess compositor;
+    compositor.setProcessChannelMode(QProcess::ForwardedChannels);
+    compositor.start("xcompmgr", {});
+    QVERIFY(compositor.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(compositorRunning(), 10000);
+    // xcompmgr paints the desktop itself: what lies behind the clock now.
+    QTest::qWait(300);
+    const QColor desk = grabScreen().pixelColor(half + QPoint(0, 60));
+    const QColor blend((255 + desk.red()) / 2, (255 + desk.green()) / 2, (255 + desk.blue()) / 2);
+    QVERIFY(KeySignal::send(KeySignal::F2, true));
+    seen = waitForPixel(half, blend);
+    QVERIFY2(near(seen, blend), qPrintable(text(seen) + " wanted " + text(blend)));
+
+    compositor.terminate();
+    QVERIFY(compositor.waitForFinished(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(!compositorRunning(), 10000);
+    QVERIFY(KeySignal::send(KeySignal::F2, true));
+    seen = waitForPixel(half, Qt::white);
+    QVERIFY2(near(seen, Qt::white), qPrintable(text(seen)));
+    QCOMPARE(grabScreen().pixelColor(half - QPoint(40, 0)), QColor(20, 60, 200));
+
+    QVERIFY(KeySignal::send(KeySignal::F10, true));
+    if (!clock.waitForFinished(10000)) {
+        clock.kill();
+        clock.waitForFinished();
+        QFAIL("F10 did not end the clock");
+    }
+}
+
+QTEST_MAIN(SysCompositorSwitch)
+#include "sys_compositor_switch.moc"

@@ -10,5 +10,5 @@ CMAKE_ARGS="-DDIALMERE_TESTS=ON -DDIALMERE_TOOLS=ON -DDIALMERE_BENCH=ON ${CMAKE_
 build=${BUILD_DIR:-build}
 cd "$build"
 # A system test that fails is run once more before it counts as failed: the
-# tray host on Xvfb now and then drops a click on the icon (see README).
+# tray host on Xvfb now and then drops a click on the icon of a hidden clock.
 ctest --output-on-failure -j"$(nproc)" --repeat until-pass:2 ${CTEST_ARGS:-}

@@ -842,14 +842,18 @@ bool saveLocked(const QString& section, const KeyTexts& values) {
         }
         return true;
     };
+    // Parses the file's bytes only when they differ from the last parse.
+    const auto adopt = [&st](const QByteArray& bytes) {
+        if (!st.cached || st.bytes != bytes) {
+            st.document = IniDocument(bytes);
+            st.bytes = bytes;
+            st.cached = true;
+        }
+    };
     {
         QByteArray current;
         if (readFile(path, current) == ReadResult::Ok) {
-            if (!st.cached || st.bytes != current) {
-                st.document = IniDocument(current);
-                st.bytes = current;
-                st.cached = true;
-            }
+            adopt(current);
             if (unchanged())
                 return true;
         }
@@ -875,11 +879,7 @@ bool saveLocked(const QString& section, const KeyTexts& values) {
     case ReadResult::Ok:
         break;
     }
-    if (!st.cached || st.bytes != current) {
-        st.document = IniDocument(current);
-        st.bytes = current;
-        st.cached = true;
-    }
+    adopt(current);
 
     if (unchanged())
         return true;

@@ -792,9 +792,14 @@ private:
     Try tryOwn(const QString& lockPath) {
 #ifdef Q_OS_UNIX
         const QByteArray name = QFile::encodeName(lockPath);
-        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        // Written whole under a name of our own, then linked into place: a
+        // program killed between creating the lock and filling it would
+        // leave an empty lock that no one can tell from a live one.
+        const QByteArray scratch =
+            name + '.' + QByteArray::number(QCoreApplication::applicationPid());
+        const int fd = ::open(scratch.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
         if (fd < 0)
-            return errno == EEXIST ? Try::Busy : Try::Failed;
+            return Try::Failed;
         static const QByteArray info = [] {
             char host[256] = {};
             ::gethostname(host, sizeof host - 1);
@@ -806,8 +811,27 @@ private:
         const bool written = ::write(fd, info.constData(), size_t(info.size())) == info.size();
         ::close(fd);
         if (!written) {
-            ::unlink(name.constData());
+            ::unlink(scratch.constData());
             return Try::Failed;
+        }
+        const int linked = ::link(scratch.constData(), name.constData());
+        const int error = errno;
+        ::unlink(scratch.constData());
+        if (linked != 0 && error == EEXIST)
+            return Try::Busy;
+        if (linked != 0) {
+            // A file system without hard links: create it in one step instead.
+            const int direct =
+                ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (direct < 0)
+                return errno == EEXIST ? Try::Busy : Try::Failed;
+            const bool whole =
+                ::write(direct, info.constData(), size_t(info.size())) == info.size();
+            ::close(direct);
+            if (!whole) {
+                ::unlink(name.constData());
+                return Try::Failed;
+            }
         }
         m_own = name;
         return Try::Locked;

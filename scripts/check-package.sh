@@ -49,7 +49,17 @@ tests/system/xsession.sh bash -c '
     root=$1
     "$root/usr/bin/dialmere" >"$HOME/clock.log" 2>&1 &
     clock=$!
-    stop() { kill "$clock" ${browser:+"$browser"} 2>/dev/null || true; }
+    # The clock ends as Quit does on SIGTERM, storing its settings: wait for
+    # it, or its last save lands on the store the next start is given.
+    stop() {
+        kill "$clock" ${browser:+"$browser"} 2>/dev/null || true
+        for _ in $(seq 50); do
+            kill -0 "$clock" 2>/dev/null || break
+            sleep 0.1
+        done
+        kill -9 "$clock" 2>/dev/null || true
+        wait "$clock" 2>/dev/null || true
+    }
     trap stop EXIT
     expect() { # what, got, wanted
         [ "$2" = "$3" ] || { echo "check: $1 is \"$2\", not \"$3\""; exit 1; }
@@ -80,7 +90,8 @@ tests/system/xsession.sh bash -c '
         >"$XDG_CONFIG_HOME/Dialmere/Dialmere.ini"
     "$root/usr/bin/dialmere" >"$HOME/clock.log" 2>&1 &
     clock=$!
-    window=$(timeout 60 xdotool search --sync --onlyvisible --name "^Dialmere\$" | head -n1) || {
+    window=$(timeout 60 xdotool search --sync --onlyvisible --name "^Dialmere\$" | head -n1)
+    [ -n "$window" ] || {
         echo "check: no clock with the sample skin $skin within 60 s"
         cat "$HOME/clock.log"
         exit 1

@@ -1,5 +1,7 @@
 #include "inireader.h"
 
+#include "safefile.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -136,24 +138,9 @@ QString readIniValueFromBytes(const QByteArray& data, const QString& section, co
 }
 
 QByteArray readIniFileBytes(const QString& file) {
-    // Only a regular file: a FIFO or a device would block or never end.
-    const QFileInfo info(file);
-    if (file.isEmpty() || !info.isFile())
-        return QByteArray();
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return QByteArray();
-    // In pieces: reading at most the limit at once would allocate all of it
-    // on every call, and a file's reported size may be 0 (as under /proc).
+    // Only a regular file; of a larger one, its first kIniFileMaxBytes bytes.
     QByteArray data;
-    data.reserve(static_cast<qsizetype>(qBound<qint64>(0, f.size(), kIniFileMaxBytes)));
-    char chunk[65536];
-    while (data.size() < kIniFileMaxBytes) {
-        const qint64 n = f.read(chunk, qMin<qint64>(sizeof chunk, kIniFileMaxBytes - data.size()));
-        if (n <= 0)
-            break;
-        data.append(chunk, static_cast<qsizetype>(n));
-    }
+    readRegularFile(file, kIniFileMaxBytes, data, Oversize::TakeHead);
     return data;
 }
 

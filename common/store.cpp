@@ -1,5 +1,7 @@
 #include "store.h"
 
+#include "safefile.h"
+
 #include "conversions.h"
 
 #include <QCoreApplication>
@@ -627,83 +629,25 @@ void complain(const QString& path, const char* why) {
 }
 
 // The store's bytes, but only from a regular file (after following links) of
-// at most MaxFileSize bytes: a pipe would block the reader and a link to an
-// endless device would never end.
+// at most MaxFileSize bytes.
 ReadResult readFile(const QString& path, QByteArray& bytes) {
-#ifdef Q_OS_UNIX
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENOENT || errno == ENOTDIR ? ReadResult::Absent : ReadResult::Failed;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        ::close(fd);
-        return ReadResult::Failed;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        ::close(fd);
-        if (S_ISDIR(st.st_mode))
-            return ReadResult::Failed;
-        complain(path, "is not a regular file");
-        return ReadResult::Refused;
-    }
-    if (st.st_size > MaxFileSize) {
-        ::close(fd);
-        complain(path, "is larger than 4 MiB");
-        return ReadResult::Refused;
-    }
-    // The size may change while we read; never take more than the bound.
-    bytes.resize(qsizetype(st.st_size) + 1);
-    qsizetype got = 0;
-    for (;;) {
-        if (got == bytes.size()) {
-            if (bytes.size() > MaxFileSize)
-                break;
-            bytes.resize(std::min<qsizetype>(bytes.size() * 2, MaxFileSize + 1));
-        }
-        const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            ::close(fd);
-            return ReadResult::Failed;
-        }
-        if (n == 0)
-            break;
-        got += n;
-    }
-    ::close(fd);
-    if (got > MaxFileSize) {
-        complain(path, "is larger than 4 MiB");
-        return ReadResult::Refused;
-    }
-    bytes.truncate(got);
-    return ReadResult::Ok;
-#else
-    const QFileInfo info(path);
-    if (!info.exists())
+    switch (readRegularFile(path, MaxFileSize, bytes)) {
+    case FileRead::Ok:
+        return ReadResult::Ok;
+    case FileRead::Absent:
         return ReadResult::Absent;
-    if (info.isDir())
-        return ReadResult::Failed;
-    if (!info.isFile()) {
+    case FileRead::NotRegular:
+        if (QFileInfo(path).isDir())
+            return ReadResult::Failed;
         complain(path, "is not a regular file");
         return ReadResult::Refused;
-    }
-    if (info.size() > MaxFileSize) {
+    case FileRead::TooLarge:
         complain(path, "is larger than 4 MiB");
         return ReadResult::Refused;
+    case FileRead::Failed:
+        break;
     }
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return ReadResult::Failed;
-    bytes = f.read(MaxFileSize + 1);
-    if (f.error() != QFileDevice::NoError)
-        return ReadResult::Failed;
-    if (bytes.size() > MaxFileSize) {
-        complain(path, "is larger than 4 MiB");
-        return ReadResult::Refused;
-    }
-    return ReadResult::Ok;
-#endif
+    return ReadResult::Failed;
 }
 
 // What changes while other programs make progress with their saves: the
@@ -726,9 +670,9 @@ QByteArray progressMark(const QString& path, const QString& lockPath) {
         const QFileInfo info(p);
         mark += QByteArray::number(info.size()) + ':' +
                 QByteArray::number(info.lastModified().toMSecsSinceEpoch()) + ';';
-        QFile f(p);
-        if (f.open(QIODevice::ReadOnly))
-            mark += f.read(256);
+        QByteArray head;
+        if (readRegularFile(p, MaxFileSize, head) == FileRead::Ok)
+            mark += head.left(256);
     }
 #endif
     return mark;

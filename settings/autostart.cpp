@@ -1,5 +1,7 @@
 #include "autostart.h"
 
+#include "safefile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -16,13 +18,9 @@ constexpr qint64 MaxEntryBytes = 64 * 1024;
 // Whether the entry at `path` asks to be started: a regular file, not too
 // large, whose [Desktop Entry] group neither hides it nor switches it off.
 bool entryStarts(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.isFile() || info.size() > MaxEntryBytes)
+    QByteArray text;
+    if (readRegularFile(path, MaxEntryBytes, text) != FileRead::Ok)
         return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray text = file.read(MaxEntryBytes);
     bool inEntry = false;
     for (QByteArray line : text.split('\n')) {
         line = line.trimmed();

@@ -34,8 +34,7 @@ frmMain::frmMain(QWidget* parent)
     // A fixed dialog frame: title and close box, no minimise or maximise.
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint |
                           Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint),
-      m_write(&Store::save) {
+                          Qt::WindowCloseButtonHint) {
     initResources();
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(tr("Alarm"));
@@ -136,7 +135,7 @@ bool frmMain::saveAlarm() {
     };
     bool all = true;
     for (const auto& [key, text] : values)
-        all = m_write(Section, QLatin1String(key), text) && all;
+        all = Seams::publisher().save(Section, QLatin1String(key), text) && all;
     return all;
 }
 

@@ -6,7 +6,6 @@
 
 #include <QDialog>
 #include <QString>
-#include <functional>
 
 class QComboBox;
 class QGroupBox;
@@ -18,19 +17,14 @@ class QPushButton;
 class frmMain : public QDialog {
     Q_OBJECT
 public:
-    // How a value reaches the store; tests watch the order of the writes.
-    using Writer =
-        std::function<bool(const QString& section, const QString& key, const QString& text)>;
-
     explicit frmMain(QWidget* parent = nullptr);
 
     // Fills the controls from the store: Time, Message, Program, Type.
     void loadAlarm();
-    // Reformats the typed time, then writes Time, Message, Program and Type.
-    // False when the store refused one of them (the others are still written).
+    // Reformats the typed time, then writes Time, Message, Program and Type
+    // through Seams::publisher(). False when the store refused one of them
+    // (the others are still written).
     bool saveAlarm();
-
-    void setWriter(Writer writer) { m_write = std::move(writer); }
 
     QLabel* lblAlarmTime;
     QLineEdit* txtAlarmTime;
@@ -50,6 +44,4 @@ private:
     void cmdCancel_Click();
     void cmdApply_Click();
     bool store();
-
-    Writer m_write;
 };

@@ -78,20 +78,21 @@ bool QtTrayBackend::notify(Message message, const NotifyIconData& data) {
 // ---- CSystrayIcon ----
 
 namespace {
-std::function<TrayBackend*()>& backendFactory() {
-    static std::function<TrayBackend*()> factory;
-    return factory;
-}
+class QtTrayBackendMaker : public TrayBackendMaker {
+public:
+    TrayBackend* make() override { return new QtTrayBackend; }
+};
 } // namespace
 
-void CSystrayIcon::setBackendFactory(std::function<TrayBackend*()> factory) {
-    backendFactory() = std::move(factory);
+template <> TrayBackendMaker& Seams::real<TrayBackendMaker>() {
+    static QtTrayBackendMaker maker;
+    return maker;
 }
 
 CSystrayIcon::CSystrayIcon(TrayBackend* backend, QObject* parent)
     : QObject(parent), m_backend(backend) {
     if (!m_backend)
-        m_backend = backendFactory() ? backendFactory()() : nullptr;
+        m_backend = Seams::current<TrayBackendMaker>().make();
     if (!m_backend)
         m_backend = new QtTrayBackend;
     m_backend->setParent(this);

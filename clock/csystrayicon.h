@@ -1,14 +1,16 @@
 // The clock's icon in the notification area: keeps the icon record, its flags
 // and the shown state, and sends add, modify and delete to a backend. The real
-// backend is QSystemTrayIcon; tests use a fake that records what is sent.
+// backend is QSystemTrayIcon; tests install a TrayBackendMaker with
+// Seams::Scoped whose backends record what is sent.
 #pragma once
+
+#include "seams.h"
 
 #include <QIcon>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
-#include <functional>
 
 class QSystemTrayIcon;
 
@@ -72,20 +74,28 @@ private:
     quint32 m_lastError = 0;
 };
 
+// Makes the backend of every icon made without one (the clock window's own).
+class TrayBackendMaker {
+public:
+    virtual ~TrayBackendMaker() = default;
+    virtual TrayBackend* make() = 0;
+};
+
+namespace Seams {
+// Makes QtTrayBackend.
+template <> TrayBackendMaker& real<TrayBackendMaker>();
+} // namespace Seams
+
 class CSystrayIcon : public QObject {
     Q_OBJECT
 public:
     // Codes of mouse activity over the icon, as trayEvent() passes them on.
     enum Code { MouseMove = 512, LeftDown = 513, LeftDoubleClick = 515, RightDown = 516 };
 
-    // Without a backend the default one is made (QSystemTrayIcon unless a test
-    // installed another factory). The object takes ownership of the backend.
+    // Without a backend the TrayBackendMaker in use makes one (QSystemTrayIcon's
+    // unless a test installed another). The object takes ownership of the backend.
     explicit CSystrayIcon(TrayBackend* backend = nullptr, QObject* parent = nullptr);
     ~CSystrayIcon() override; // hides the icon
-
-    // Tests install a factory for the backend of every object made without
-    // one (the clock window's own icon included); an empty one restores the real.
-    static void setBackendFactory(std::function<TrayBackend*()> factory);
 
     void Initialize(QWidget* hWnd, const QIcon& hIcon, const QString& sTip,
                     quint32 uCallbackMessage);

@@ -82,13 +82,11 @@ public:
     }
 };
 
-QtFileDialogBackend qtBackend;
-FileDialogBackend* currentBackend = &qtBackend;
-
 } // namespace
 
-void FileCommonDialog::setBackend(FileDialogBackend* backend) {
-    currentBackend = backend ? backend : &qtBackend;
+template <> FileDialogBackend& Seams::real<FileDialogBackend>() {
+    static QtFileDialogBackend qtBackend;
+    return qtBackend;
 }
 
 void FileCommonDialog::setFilter(const QString& CustomFilter) {
@@ -117,7 +115,7 @@ QString FileCommonDialog::qtFilter(const QString& customFilter) {
 
 QString FileCommonDialog::GetFileOpenName(bool Multiselect) {
     m_flags = Multiselect ? FlagsMulti : FlagsSingle;
-    const QStringList files = currentBackend->getFilteredFileNames(
+    const QStringList files = Seams::current<FileDialogBackend>().getFilteredFileNames(
         m_title, QDir::fromNativeSeparators(m_initialDir), qtFilter(m_filterText), Multiselect,
         m_executablesOnly);
     const QChar nul(0);

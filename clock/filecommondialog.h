@@ -6,8 +6,10 @@
 //              returned whole, followed by two NULs).
 // The chosen path is always the text before the first NUL.
 // The dialog is Qt's own widget dialog, so it looks and behaves the same
-// everywhere; tests install a fake through setBackend().
+// everywhere; tests install a fake FileDialogBackend with Seams::Scoped.
 #pragma once
+
+#include "seams.h"
 
 #include <QString>
 #include <QStringList>
@@ -26,6 +28,10 @@ public:
         return getOpenFileNames(title, directory, qtFilter, multiselect);
     }
 };
+
+namespace Seams {
+template <> FileDialogBackend& real<FileDialogBackend>();
+} // namespace Seams
 
 class FileCommonDialog {
 public:
@@ -54,9 +60,6 @@ public:
     // a description that already names its patterns in parentheses is kept,
     // and pairs are joined by ";;".
     static QString qtFilter(const QString& customFilter);
-
-    // nullptr puts Qt's dialog back. The caller keeps ownership.
-    static void setBackend(FileDialogBackend* backend);
 
     static constexpr quint32 FlagsSingle = 0x80004;
     static constexpr quint32 FlagsMulti = 0x80204;

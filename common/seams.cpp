@@ -1,6 +1,8 @@
 #include "seams.h"
 
 #include "alarmsound.h"
+#include "keysignal.h"
+#include "store.h"
 
 #include <QApplication>
 #include <QProcess>
@@ -100,12 +102,13 @@ public:
     void beep() override { AlarmSound::play(); }
 };
 
-RealClock realClock;
-RealProcesses realProcesses;
-RealMessages realMessages;
-Seams::Clock* currentClock = &realClock;
-Seams::Processes* currentProcesses = &realProcesses;
-Seams::Messages* currentMessages = &realMessages;
+class RealPublisher : public Seams::Publisher {
+public:
+    bool save(const QString& section, const QString& key, const QString& text) override {
+        return Store::save(section, key, text);
+    }
+    bool sendKey(int keyCode, bool wait) override { return KeySignal::send(keyCode, wait); }
+};
 
 } // namespace
 
@@ -123,24 +126,21 @@ bool Processes::isRunning(qint64 pid) {
 #endif
 }
 
-Clock& clock() {
-    return *currentClock;
+template <> Clock& real<Clock>() {
+    static RealClock clock;
+    return clock;
 }
-Processes& processes() {
-    return *currentProcesses;
+template <> Processes& real<Processes>() {
+    static RealProcesses processes;
+    return processes;
 }
-Messages& messages() {
-    return *currentMessages;
+template <> Messages& real<Messages>() {
+    static RealMessages messages;
+    return messages;
 }
-
-void setClock(Clock* fake) {
-    currentClock = fake ? fake : &realClock;
-}
-void setProcesses(Processes* fake) {
-    currentProcesses = fake ? fake : &realProcesses;
-}
-void setMessages(Messages* fake) {
-    currentMessages = fake ? fake : &realMessages;
+template <> Publisher& real<Publisher>() {
+    static RealPublisher publisher;
+    return publisher;
 }
 
 bool startCommandLine(const QString& commandLine) {

@@ -1,6 +1,9 @@
 // Small seams between the programs' logic and the platform: the current time,
-// starting programs, message boxes and the beep. The real implementations are
-// installed by default; tests install fakes with the set*() functions.
+// starting programs, message boxes and the beep, and how a module hands new
+// values to the clock. Every seam is installed the same way: the real
+// implementation is in use by default, and a test puts a fake in its place for
+// the lifetime of a Seams::Scoped<T>. Seams of one program (its file dialog,
+// its tray icon, ...) follow the same pattern beside their own code.
 #pragma once
 
 #include <QDateTime>
@@ -8,9 +11,38 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+
 class QWidget;
 
 namespace Seams {
+
+// The real implementation of seam T, defined beside T's own code.
+template <typename T> T& real();
+
+namespace Detail {
+// The fake in use for T, or none.
+template <typename T> inline T* installed = nullptr;
+} // namespace Detail
+
+// The implementation of T in use: the fake a test installed, else the real one.
+template <typename T> T& current() {
+    T* fake = Detail::installed<T>;
+    return fake ? *fake : real<T>();
+}
+
+// Installs `fake` as T for the guard's lifetime and then puts back whatever
+// was in use before, so guards nest. The caller keeps ownership of `fake`.
+template <typename T> class Scoped {
+public:
+    explicit Scoped(T& fake) : m_previous(std::exchange(Detail::installed<T>, &fake)) {}
+    ~Scoped() { Detail::installed<T> = m_previous; }
+    Scoped(const Scoped&) = delete;
+    Scoped& operator=(const Scoped&) = delete;
+
+private:
+    T* m_previous;
+};
 
 class Clock {
 public:
@@ -60,14 +92,34 @@ public:
     virtual void beep() = 0;
 };
 
-Clock& clock();
-Processes& processes();
-Messages& messages();
+// How a module hands new values to the running clock: it writes them to the
+// store, then sends the key that makes the clock read them again.
+class Publisher {
+public:
+    virtual ~Publisher() = default;
+    // One store write (Store::save); false when the store refused it.
+    virtual bool save(const QString& section, const QString& key, const QString& text) = 0;
+    // One key signal (KeySignal::send); false when no clock took it.
+    virtual bool sendKey(int keyCode, bool wait) = 0;
+};
 
-// Tests install fakes; nullptr puts the real one back. The caller keeps ownership.
-void setClock(Clock* fake);
-void setProcesses(Processes* fake);
-void setMessages(Messages* fake);
+template <> Clock& real<Clock>();
+template <> Processes& real<Processes>();
+template <> Messages& real<Messages>();
+template <> Publisher& real<Publisher>();
+
+inline Clock& clock() {
+    return current<Clock>();
+}
+inline Processes& processes() {
+    return current<Processes>();
+}
+inline Messages& messages() {
+    return current<Messages>();
+}
+inline Publisher& publisher() {
+    return current<Publisher>();
+}
 
 // Splits a command line the way a shell user expects (quotes group words) and
 // starts it. False for an empty line or a program that cannot be started.

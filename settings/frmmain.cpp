@@ -83,9 +83,7 @@ void fitCheckBox(QCheckBox* box) {
 
 frmMain::frmMain(QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
-      m_write(&Store::save),
-      m_signal([](int key, bool wait) { return KeySignal::send(key, wait, SignalWaitMs); }) {
+                          Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint) {
     initResources();
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(tr("Settings"));
@@ -185,7 +183,7 @@ bool frmMain::saveSettings() {
     };
     bool all = true;
     for (const auto& [key, text] : values)
-        all = m_write(Section, QLatin1String(key), text) && all;
+        all = Seams::publisher().save(Section, QLatin1String(key), text) && all;
     return all;
 }
 
@@ -225,7 +223,7 @@ void frmMain::cmdOK_Click() {
     const bool autostartDone = applyAutostart();
     // Waits (bounded) until the clock has reloaded, so closing cannot race the
     // clock's reading. No clock running: the values wait for its next start.
-    m_signal(KeySignal::F5, true);
+    Seams::publisher().sendKey(KeySignal::F5, true);
     if (autostartDone) // otherwise the user sees the box as it now stands
         close();
 }
@@ -238,5 +236,5 @@ void frmMain::cmdApply_Click() {
     if (!store())
         return;
     applyAutostart();
-    m_signal(KeySignal::F5, false);
+    Seams::publisher().sendKey(KeySignal::F5, false);
 }

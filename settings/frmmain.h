@@ -7,7 +7,6 @@
 
 #include <QDialog>
 #include <QString>
-#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -19,25 +18,13 @@ class QPushButton;
 class frmMain : public QDialog {
     Q_OBJECT
 public:
-    // How a value reaches the store; tests watch the order of the writes.
-    using Writer =
-        std::function<bool(const QString& section, const QString& key, const QString& text)>;
-    // How the F5 key signal is sent; the real one is KeySignal::send.
-    using Signaller = std::function<bool(int keyCode, bool wait)>;
-
     explicit frmMain(QWidget* parent = nullptr);
 
     // Fills the controls from the store.
     void readSettings();
-    // Writes all eight keys, changed or not. False when the store refused one
-    // of them (the others are still written).
+    // Writes all eight keys through Seams::publisher(), changed or not. False
+    // when the store refused one of them (the others are still written).
     bool saveSettings();
-
-    void setWriter(Writer writer) { m_write = std::move(writer); }
-    void setSignaller(Signaller signaller) { m_signal = std::move(signaller); }
-
-    // How long OK waits for the clock to take the key.
-    static constexpr int SignalWaitMs = 3000;
 
     QGroupBox* fraFormat;
     QLabel* lblTimeFormat;
@@ -65,7 +52,4 @@ private:
     // Writes or removes the autostart entry when the box asks for a change;
     // false (the user told) when that failed.
     bool applyAutostart();
-
-    Writer m_write;
-    Signaller m_signal;
 };

@@ -22,13 +22,13 @@ constexpr int IndentPixels = 8;
 // A deeper indent would leave the narrow list no room for the names.
 constexpr int IndentedLevels = 3;
 
-DriveListBox::Source& volumeSource() {
-    static DriveListBox::Source source;
-    return source;
-}
+class SystemVolumes : public VolumeSource {
+public:
+    QList<Volume> volumes() override { return systemDrives(); }
+};
 
 QList<Volume> currentVolumes() {
-    return volumeSource() ? volumeSource()() : systemDrives();
+    return Seams::current<VolumeSource>().volumes();
 }
 
 // File systems that hold no files of the user: kernel interfaces, memory
@@ -129,6 +129,11 @@ QList<Volume> systemDrives() {
     return drivesFromMounts(mounts);
 }
 
+template <> VolumeSource& Seams::real<VolumeSource>() {
+    static SystemVolumes volumes;
+    return volumes;
+}
+
 QString driveOfPath(const QList<Volume>& drives, const QString& path) {
     if (!QDir::isAbsolutePath(path))
         return QString();
@@ -149,10 +154,6 @@ DriveListBox::DriveListBox(QWidget* parent) : QComboBox(parent) {
     m_drive = driveOfPath(m_drives, QDir::currentPath());
     select(m_drive);
     connect(this, qOverload<int>(&QComboBox::activated), this, &DriveListBox::userPicked);
-}
-
-void DriveListBox::setVolumeSource(Source source) {
-    volumeSource() = std::move(source);
 }
 
 QString DriveListBox::drive() const {

@@ -12,6 +12,8 @@
 // as the window's handlers expect; a refill alone never raises one.
 #pragma once
 
+#include "seams.h"
+
 #include <QComboBox>
 #include <QHash>
 #include <QList>
@@ -35,6 +37,14 @@ struct MountInfo {
     bool isDir = true; // a file bind-mounted over a file is no drive
 };
 
+// Where the drive list's drives come from: systemDrives(), unless a test
+// installed another source with Seams::Scoped.
+class VolumeSource {
+public:
+    virtual ~VolumeSource() = default;
+    virtual QList<Volume> volumes() = 0;
+};
+
 // The drives among the mounts: pseudo and in-memory file systems, mounts under
 // /proc, /sys and /dev, mounts that are not folders and repeated roots are left
 // out; "/" is always kept and comes first, the others follow by path.
@@ -42,6 +52,11 @@ QList<Volume> drivesFromMounts(const QList<MountInfo>& mounts);
 
 // The drives of this system (QStorageInfo::mountedVolumes through the filter).
 QList<Volume> systemDrives();
+
+namespace Seams {
+// systemDrives().
+template <> VolumeSource& real<VolumeSource>();
+} // namespace Seams
 
 // The root of the drive that holds `path`: the longest root that is `path` or
 // one of its ancestors. Empty when `path` is not absolute or no drive holds it.
@@ -54,12 +69,7 @@ QString normalFolder(const QString& path);
 class DriveListBox : public QComboBox {
     Q_OBJECT
 public:
-    using Source = std::function<QList<Volume>()>;
-
     explicit DriveListBox(QWidget* parent = nullptr);
-
-    // Where drives come from; tests give their own. nullptr: the system's.
-    static void setVolumeSource(Source source);
 
     // The current drive: a root path.
     QString drive() const;

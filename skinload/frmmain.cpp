@@ -230,14 +230,8 @@ bool frmMain::storeSelectedSkin() {
     // A failed signal is silent (no clock running: the choice waits for its
     // next start). A failed save must not look like success: the user is
     // told, no F2 goes out, and the window stays open with the choice.
-    bool saved = true;
-    SkinChoice::Steps steps = m_steps;
-    steps.save = [&](const QString& key, const QString& value) {
-        saved = m_steps.save(key, value);
-        return saved;
-    };
-    SkinChoice::storeChoice(filSkin->path(), filSkin->fileName(), steps);
-    if (saved)
+    if (SkinChoice::storeChoice(filSkin->path(), filSkin->fileName()) !=
+        SkinChoice::Stored::NotSaved)
         return true;
     Seams::messages().ask(this, QMessageBox::Warning, tr("Load Skin"),
                           tr("The chosen skin could not be stored in\n%1\n\n"
@@ -271,7 +265,7 @@ void frmMain::giveUp() {
         this, QMessageBox::Critical, tr("No Skin Selected"),
         tr("No skin was selected. Dialmere will now be shut down if it is running."),
         QMessageBox::Ok);
-    SkinChoice::storeCancelMarker(m_steps);
+    SkinChoice::storeCancelMarker();
     QCoreApplication::processEvents();
 }
 

@@ -34,9 +34,6 @@ public:
     // The preview's mode: true while the hidden picture was asked for last.
     bool hiddenPictureMode() const { return m_hiddenPictureMode; }
 
-    // Tests replace the store writes and the key signal.
-    void setSteps(const SkinChoice::Steps& steps) { m_steps = steps; }
-
     // Colours of the link labels (red 0xFF, blue 0xFF0000: red in the low byte).
     static constexpr qint32 LinkRed = 0xFF;
     static constexpr qint32 LinkBlue = 0xFF0000;
@@ -91,7 +88,6 @@ private:
     QPushButton* cmdCancel = nullptr;
     QPushButton* cmdOK = nullptr;
 
-    SkinChoice::Steps m_steps = SkinChoice::realSteps();
     bool m_hiddenPictureMode = false;
     bool m_closing = false; // OK or Cancel has done its work; the close is theirs
 };

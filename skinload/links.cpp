@@ -10,20 +10,14 @@ public:
     bool open(const QUrl& url) override { return QDesktopServices::openUrl(url); }
 };
 
-RealOpener realOpener;
-Links::Opener* currentOpener = &realOpener;
-
 } // namespace
 
+template <> Links::Opener& Seams::real<Links::Opener>() {
+    static RealOpener opener;
+    return opener;
+}
+
 namespace Links {
-
-Opener& opener() {
-    return *currentOpener;
-}
-
-void setOpener(Opener* fake) {
-    currentOpener = fake ? fake : &realOpener;
-}
 
 QUrl safeLinkUrl(const QString& target) {
     QString text = target.trimmed();
@@ -60,7 +54,7 @@ bool openLink(const QString& target) {
     const QUrl url = safeLinkUrl(target);
     if (url.isEmpty())
         return false;
-    return opener().open(url);
+    return Seams::current<Opener>().open(url);
 }
 
 } // namespace Links

@@ -1,8 +1,11 @@
 // Opening the addresses a skin names in its e-mail and web labels. A skin is a
 // stranger's file, so only web pages (http, https) and mail addresses (mailto)
 // are ever handed to the desktop; a program path, a local file or any other
-// scheme is refused. Tests install a fake opener to see what would be opened.
+// scheme is refused. Tests install a fake Links::Opener with Seams::Scoped to
+// see what would be opened.
 #pragma once
+
+#include "seams.h"
 
 #include <QString>
 #include <QUrl>
@@ -17,10 +20,14 @@ public:
     virtual bool open(const QUrl& url) = 0;
 };
 
-Opener& opener();
-// Tests install a fake; nullptr puts the real one (QDesktopServices) back. The
-// caller keeps ownership.
-void setOpener(Opener* fake);
+} // namespace Links
+
+namespace Seams {
+// QDesktopServices.
+template <> Links::Opener& real<Links::Opener>();
+} // namespace Seams
+
+namespace Links {
 
 // The address a link label's target stands for, or an empty QUrl when it must
 // not be opened. Allowed: http and https with a host, and mailto. A target

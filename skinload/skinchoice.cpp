@@ -3,6 +3,7 @@
 #include "inireader.h"
 #include "keys.h"
 #include "keysignal.h"
+#include "seams.h"
 #include "store.h"
 
 #include <QCoreApplication>
@@ -12,15 +13,11 @@
 
 namespace SkinChoice {
 
-Steps realSteps() {
-    Steps steps;
-    steps.save = [](const QString& key, const QString& value) {
-        return Store::save(QLatin1String(Keys::Section::Skin), key, value);
-    };
-    // Never waits: the browser goes on (or ends) at once.
-    steps.signal = [] { return KeySignal::send(KeySignal::F2, false); };
-    return steps;
+namespace {
+bool saveSkinKey(const char* key, const QString& value) {
+    return Seams::publisher().save(QLatin1String(Keys::Section::Skin), QLatin1String(key), value);
 }
+} // namespace
 
 bool isSkinSelected() {
     const QString section = QLatin1String(Keys::Section::Skin);
@@ -59,17 +56,19 @@ Preview readPreview(const QString& file) {
     return preview;
 }
 
-bool storeChoice(const QString& folder, const QString& name, const Steps& steps) {
+Stored storeChoice(const QString& folder, const QString& name) {
     const QString folderText = dirText(folder);
     // Told before the writes, which a waiting clock reads one at a time.
     const QString type = typeOf(folderText + name);
-    return steps.save(QLatin1String(Keys::Skin::Dir), folderText) &&
-           steps.save(QLatin1String(Keys::Skin::Name), name) &&
-           steps.save(QLatin1String(Keys::Skin::Type), type) && steps.signal();
+    if (!saveSkinKey(Keys::Skin::Dir, folderText) || !saveSkinKey(Keys::Skin::Name, name) ||
+        !saveSkinKey(Keys::Skin::Type, type))
+        return Stored::NotSaved;
+    // Never waits: the browser goes on (or ends) at once.
+    return Seams::publisher().sendKey(KeySignal::F2, false) ? Stored::Signalled : Stored::Saved;
 }
 
-bool storeCancelMarker(const Steps& steps) {
-    return steps.save(QLatin1String(Keys::Skin::Dir), QLatin1String(Keys::Skin::CancelMarker));
+bool storeCancelMarker() {
+    return saveSkinKey(Keys::Skin::Dir, QLatin1String(Keys::Skin::CancelMarker));
 }
 
 } // namespace SkinChoice

@@ -1,8 +1,8 @@
 // What the skin browser offers, shows and stores: which files are skins and of
 // which format, what the preview shows of one, the test for a valid stored
 // skin, the writes of OK and Apply with the F2 signal, and the cancel marker. Plain
-// functions over two small steps (a store write, the key signal), so tests can
-// watch the order and make any step fail.
+// functions; the writes and the signal go through Seams::publisher(), so tests
+// can watch the order and make any step fail.
 #pragma once
 
 #include "skinfiles.h"
@@ -10,19 +10,8 @@
 
 #include <QString>
 #include <array>
-#include <functional>
 
 namespace SkinChoice {
-
-// One store write of section "Skin" and the F2 key signal; each says whether
-// it worked.
-struct Steps {
-    std::function<bool(const QString& key, const QString& value)> save;
-    std::function<bool()> signal;
-};
-
-// The real steps: Store::save and KeySignal::send(F2) without waiting.
-Steps realSteps();
 
 // The valid-skin test and picture lookup shared with the clock.
 using ::isValidSkin;
@@ -54,12 +43,19 @@ struct Preview {
 };
 Preview readPreview(const QString& file);
 
-// OK and Apply: writes Dir, Name and Type (the chosen file's, see typeOf) in
-// that order, then sends F2. The first step that fails ends it silently; what
-// was written stays. True when every step worked.
-bool storeChoice(const QString& folder, const QString& name, const Steps& steps);
+// How far OK's and Apply's steps got.
+enum class Stored {
+    NotSaved,  // a write was refused
+    Saved,     // written, but no clock took F2 (it reads the choice at its next start)
+    Signalled, // written and taken by the clock
+};
+
+// OK and Apply: writes Dir, Name and Type (the chosen file's, see typeOf) of
+// section "Skin" in that order, then sends F2 without waiting. The first step
+// that fails ends it silently; what was written stays.
+Stored storeChoice(const QString& folder, const QString& name);
 
 // Cancel without a valid skin: writes the cancel marker into Dir.
-bool storeCancelMarker(const Steps& steps);
+bool storeCancelMarker();
 
 } // namespace SkinChoice

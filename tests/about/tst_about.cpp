@@ -20,11 +20,6 @@ static TestEnv testEnv;
 
 namespace {
 
-QRect twips(int l, int t, int w, int h) {
-    const double fx = twipsPerPixelX(), fy = twipsPerPixelY();
-    return QRect(qRound(l / fx), qRound(t / fy), qRound(w / fx), qRound(h / fy));
-}
-
 // A mouse event as the window system delivers it to `w`.
 void mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button,
            Qt::MouseButtons held) {
@@ -151,12 +146,12 @@ void TestAbout::windowAndControls_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("place");
     QTest::addColumn<int>("alignment");
-    QTest::newRow("lblVersion") << "lblVersion" << twips(2100, 600, 1290, 225)
+    QTest::newRow("lblVersion") << "lblVersion" << twipsRect(2100, 600, 1290, 225)
                                 << int(Qt::AlignLeft);
-    QTest::newRow("Label1") << "Label1" << twips(585, 1020, 3060, 1215) << int(Qt::AlignLeft);
-    QTest::newRow("Label3") << "Label3" << twips(1290, 2655, 1800, 195) << int(Qt::AlignRight);
-    QTest::newRow("Label4") << "Label4" << twips(2190, 2850, 1635, 210) << int(Qt::AlignRight);
-    QTest::newRow("Label2") << "Label2" << twips(255, 3150, 3675, 210) << int(Qt::AlignHCenter);
+    QTest::newRow("Label1") << "Label1" << twipsRect(585, 1020, 3060, 1215) << int(Qt::AlignLeft);
+    QTest::newRow("Label3") << "Label3" << twipsRect(1290, 2655, 1800, 195) << int(Qt::AlignRight);
+    QTest::newRow("Label4") << "Label4" << twipsRect(2190, 2850, 1635, 210) << int(Qt::AlignRight);
+    QTest::newRow("Label2") << "Label2" << twipsRect(255, 3150, 3675, 210) << int(Qt::AlignHCenter);
 }
 
 // Each label in its place, dark grey on the picture, its whole text shown.
@@ -167,7 +162,7 @@ void TestAbout::windowAndControls() {
     open();
     QCOMPARE(win->windowTitle(), QStringLiteral("About Dialmere"));
     QVERIFY(win->windowFlags() & Qt::FramelessWindowHint);
-    QCOMPARE(win->size(), twips(0, 0, 4140, 3510).size());
+    QCOMPARE(win->size(), twipsRect(0, 0, 4140, 3510).size());
 
     auto* label = win->findChild<QLabel*>(name);
     QVERIFY(label);
@@ -182,8 +177,8 @@ void TestAbout::windowAndControls() {
     QVERIFY2(needed <= (label->wordWrap() ? label->height() : label->width()),
              qPrintable(QString::number(needed)));
 
-    QCOMPARE(win->Line1->geometry(), QRect(twips(225, 3105, 0, 0).topLeft(),
-                                           QSize(twips(225, 0, 3915 - 225, 0).width(), 1)));
+    QCOMPARE(win->Line1->geometry(), QRect(twipsRect(225, 3105, 0, 0).topLeft(),
+                                           QSize(twipsRect(225, 0, 3915 - 225, 0).width(), 1)));
     QVERIFY(win->Line1->testAttribute(Qt::WA_TransparentForMouseEvents));
 }
 
@@ -221,7 +216,7 @@ void TestAbout::closeMark() {
     open();
     QWidget* spot = win->Image1;
     QCOMPARE(spot->objectName(), QStringLiteral("Image1"));
-    QCOMPARE(spot->geometry(), twips(3735, 105, 330, 285));
+    QCOMPARE(spot->geometry(), twipsRect(3735, 105, 330, 285));
     // The hot spot lies over the close mark of the picture.
     const double sx = double(win->width()) / AboutPicture::Width;
     const double sy = double(win->height()) / AboutPicture::Height;

@@ -1,9 +1,9 @@
 // DMAlarm: reading typed times, its controls, what it shows for stored
 // values, the enabling rule, and what OK, Apply, Cancel and the close box store.
 #include "alarmtime.h"
+#include "fakes.h"
 #include "frmmain.h"
 #include "keys.h"
-#include "seams.h"
 #include "store.h"
 #include "testenv.h"
 #include "timeformat.h"
@@ -19,38 +19,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <memory>
+#include <optional>
 
 static TestEnv testEnv;
 
 namespace {
 
 const QString Section = QStringLiteral("Alarm");
-
-struct Write {
-    QString section, key, text;
-    bool operator==(const Write& o) const {
-        return section == o.section && key == o.key && text == o.text;
-    }
-};
-
-class FakeMessages : public Seams::Messages {
-public:
-    QStringList shown;
-    QMessageBox::StandardButton ask(QWidget*, QMessageBox::Icon, const QString& title,
-                                    const QString&, QMessageBox::StandardButtons) override {
-        shown << title;
-        return QMessageBox::Ok;
-    }
-    void tell(QWidget*, QMessageBox::Icon, const QString& title, const QString&) override {
-        shown << title;
-    }
-    void beep() override {}
-};
-
-QRect twips(int l, int t, int w, int h) {
-    const double fx = twipsPerPixelX(), fy = twipsPerPixelY();
-    return QRect(qRound(l / fx), qRound(t / fy), qRound(w / fx), qRound(h / fy));
-}
 
 // What the dialog stores for a time of day, in this machine's locale.
 QString stored(int h, int m) {
@@ -64,15 +39,12 @@ class TestAlarm : public QObject {
 
     FakeMessages messages;
     std::unique_ptr<frmMain> win;
-    QList<Write> writes;
+    std::optional<FakePublisher> publisher; // while a window from open() is up
 
     void open() {
-        writes.clear();
+        publisher.emplace();
+        publisher->toStore = true;
         win = std::make_unique<frmMain>();
-        win->setWriter([this](const QString& s, const QString& k, const QString& t) {
-            writes.append({s, k, t});
-            return Store::save(s, k, t);
-        });
         win->show();
     }
     // (message enabled, program enabled)
@@ -81,13 +53,14 @@ class TestAlarm : public QObject {
     }
 
 private slots:
-    void initTestCase() { Seams::setMessages(&messages); }
-    void cleanupTestCase() { Seams::setMessages(nullptr); }
     void init() {
         testEnv.clearStore();
-        messages.shown.clear();
+        messages.clear();
     }
-    void cleanup() { win.reset(); }
+    void cleanup() {
+        win.reset();
+        publisher.reset();
+    }
 
     void timeText_data();
     void timeText();
@@ -177,17 +150,17 @@ void TestAlarm::controls_data() {
                   QRect place) {
         QTest::newRow(name) << name << cls << parent << caption << place;
     };
-    row("lblAlarmTime", "QLabel", "frmMain", "Alarm Time:", twips(120, 150, 1650, 195));
-    row("txtAlarmTime", "QLineEdit", "frmMain", "", twips(2430, 105, 2175, 285));
-    row("lblAlarmType", "QLabel", "frmMain", "Alarm Type:", twips(120, 630, 1620, 225));
-    row("cboAlarmType", "QComboBox", "frmMain", "", twips(2430, 600, 2205, 315));
-    row("fraMessage", "QGroupBox", "frmMain", "Message", twips(60, 975, 4575, 1080));
-    row("txtMessage", "QPlainTextEdit", "fraMessage", "", twips(495, 300, 3960, 630));
-    row("fraProgram", "QGroupBox", "frmMain", "Program", twips(60, 2085, 4575, 735));
-    row("txtProgram", "QLineEdit", "fraProgram", "", twips(495, 240, 3960, 330));
-    row("cmdOK", "QPushButton", "frmMain", "&OK", twips(1470, 2850, 1005, 420));
-    row("cmdCancel", "QPushButton", "frmMain", "&Cancel", twips(2550, 2850, 1005, 420));
-    row("cmdApply", "QPushButton", "frmMain", "&Apply", twips(3615, 2850, 1005, 420));
+    row("lblAlarmTime", "QLabel", "frmMain", "Alarm Time:", twipsRect(120, 150, 1650, 195));
+    row("txtAlarmTime", "QLineEdit", "frmMain", "", twipsRect(2430, 105, 2175, 285));
+    row("lblAlarmType", "QLabel", "frmMain", "Alarm Type:", twipsRect(120, 630, 1620, 225));
+    row("cboAlarmType", "QComboBox", "frmMain", "", twipsRect(2430, 600, 2205, 315));
+    row("fraMessage", "QGroupBox", "frmMain", "Message", twipsRect(60, 975, 4575, 1080));
+    row("txtMessage", "QPlainTextEdit", "fraMessage", "", twipsRect(495, 300, 3960, 630));
+    row("fraProgram", "QGroupBox", "frmMain", "Program", twipsRect(60, 2085, 4575, 735));
+    row("txtProgram", "QLineEdit", "fraProgram", "", twipsRect(495, 240, 3960, 330));
+    row("cmdOK", "QPushButton", "frmMain", "&OK", twipsRect(1470, 2850, 1005, 420));
+    row("cmdCancel", "QPushButton", "frmMain", "&Cancel", twipsRect(2550, 2850, 1005, 420));
+    row("cmdApply", "QPushButton", "frmMain", "&Apply", twipsRect(3615, 2850, 1005, 420));
 }
 
 void TestAlarm::controls() {
@@ -209,7 +182,7 @@ void TestAlarm::controls() {
 void TestAlarm::windowAndTabOrder() {
     open();
     QCOMPARE(win->windowTitle(), QStringLiteral("Alarm"));
-    QCOMPARE(win->size(), twips(0, 0, 4680, 3315).size());
+    QCOMPARE(win->size(), twipsRect(0, 0, 4680, 3315).size());
     QCOMPARE(win->minimumSize(), win->maximumSize()); // a fixed frame
     const Qt::WindowFlags flags = win->windowFlags();
     QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
@@ -304,12 +277,12 @@ void TestAlarm::okAndApplyStoreInOrder() {
     win->cboAlarmType->setCurrentIndex(1); // both boxes disabled
     QTest::mouseClick(ok ? win->cmdOK : win->cmdApply, Qt::LeftButton);
 
-    const QList<Write> expected = {{Section, "Time", stored(6, 5)},
-                                   {Section, "Message", "Tea"},
-                                   {Section, "Program", "xclock"},
-                                   {Section, "Type", "1"}};
-    QCOMPARE(writes, expected);
-    for (const Write& w : expected)
+    const QList<FakePublisher::Write> expected = {{Section, "Time", stored(6, 5)},
+                                                  {Section, "Message", "Tea"},
+                                                  {Section, "Program", "xclock"},
+                                                  {Section, "Type", "1"}};
+    QCOMPARE(publisher->writes, expected);
+    for (const FakePublisher::Write& w : expected)
         QCOMPARE(Store::get(Section, w.key, "<absent>"), w.text);
     QCOMPARE(win->txtAlarmTime->text(), stored(6, 5));
     QCOMPARE(win->isVisible(), !ok);
@@ -350,7 +323,7 @@ void TestAlarm::cancelAndCloseStoreNothing() {
         else
             win->close();
         QVERIFY(!win->isVisible());
-        QVERIFY(writes.isEmpty());
+        QVERIFY(publisher->writes.isEmpty());
         QVERIFY(!QFile::exists(testEnv.storeFile()));
     }
 }
@@ -364,10 +337,10 @@ void TestAlarm::refusedSaveIsReportedAndKeepsTheDialog() {
 
     win->txtMessage->setPlainText("Call home");
     QTest::mouseClick(win->cmdOK, Qt::LeftButton);
-    QCOMPARE(messages.shown, QStringList{"Alarm"});
+    QCOMPARE(messages.titles(), QStringList{"Alarm"});
     QVERIFY(win->isVisible());
     QCOMPARE(win->txtMessage->toPlainText(), QStringLiteral("Call home"));
-    QCOMPARE(writes.size(), 4);
+    QCOMPARE(publisher->writes.size(), 4);
 
     QVERIFY(QFile::remove(testEnv.configDir() + "/Dialmere"));
 }

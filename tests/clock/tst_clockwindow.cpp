@@ -24,16 +24,6 @@ static TestEnv testEnv;
 
 namespace {
 
-class FakeTray : public TrayBackend {
-public:
-    bool notify(Message message, const NotifyIconData&) override {
-        sent.append(message);
-        return true;
-    }
-    quint32 lastError() const override { return 0; }
-    static inline QList<Message> sent;
-};
-
 QString setting(const char* key) {
     return Store::get("Settings", key, "<absent>");
 }
@@ -47,7 +37,6 @@ class TestClockWindow : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
-    void cleanupTestCase();
     void init();
     void cleanup();
 
@@ -71,34 +60,25 @@ private:
     FakeClock clock;
     FakeMessages messages;
     FakeProcesses processes;
+    FakeTrayMaker trays;
     frmMain* frm = nullptr;
 };
 
 void TestClockWindow::initTestCase() {
     quietOffscreenWarnings();
-    CSystrayIcon::setBackendFactory([] { return new FakeTray; });
-}
-
-void TestClockWindow::cleanupTestCase() {
-    CSystrayIcon::setBackendFactory({});
 }
 
 void TestClockWindow::init() {
     testEnv.clearStore();
-    FakeTray::sent.clear();
     clock.time = QDateTime(QDate(2001, 12, 8), QTime(19, 5, 9));
-    Seams::setClock(&clock);
-    Seams::setMessages(&messages);
-    Seams::setProcesses(&processes);
+    messages.clear();
+    processes.clear();
     frm = new frmMain;
 }
 
 void TestClockWindow::cleanup() {
     delete frm;
     frm = nullptr;
-    Seams::setClock(nullptr);
-    Seams::setMessages(nullptr);
-    Seams::setProcesses(nullptr);
 }
 
 void TestClockWindow::emptyStoreDefaults() {
@@ -309,7 +289,7 @@ void TestClockWindow::quitPaths() {
     // The menu form stored the module list: one entry and the end pair.
     QCOMPARE(Store::get("Modules", "Name0", ""), QString("Tool"));
     QCOMPARE(Store::get("Modules", "Name1", "<absent>"), QString(""));
-    QCOMPARE(FakeTray::sent.last(), TrayBackend::Delete);
+    QCOMPARE(trays.last->messages().last(), TrayBackend::Delete);
     // A second quit does nothing more.
     frm->quitProgram();
     QCOMPARE(ending.size(), 1);
@@ -323,7 +303,7 @@ void TestClockWindow::startUpShowsTrayIconAndSkin() {
     saveSetting("LeftStart", "3000");
     saveSetting("TopStart", "1500");
     QVERIFY(frm->start());
-    QCOMPARE(FakeTray::sent, QList<TrayBackend::Message>{TrayBackend::Add});
+    QCOMPARE(trays.last->messages(), QList<TrayBackend::Message>{TrayBackend::Add});
     QCOMPARE(frm->SysIcon->TipText(), QString("Dialmere"));
     QCOMPARE(frm->SysIcon->CallbackMessage(), 512u);
     QVERIFY(frm->isVisible());

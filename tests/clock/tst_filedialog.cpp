@@ -1,7 +1,7 @@
 // The open-file dialog wrapper: the filter record and its Qt form, and the
 // result texts its callers take apart, against a fake dialog; and what Qt's
 // own dialog lists and takes when it asks for a program.
-#include "filecommondialog.h"
+#include "clockfakes.h"
 #include "testenv.h"
 
 #include <QAbstractItemView>
@@ -13,28 +13,13 @@
 static TestEnv testEnv;
 
 namespace {
-class FakeDialog : public FileDialogBackend {
-public:
-    QStringList getOpenFileNames(const QString& t, const QString& d, const QString& f,
-                                 bool m) override {
-        title = t;
-        directory = d;
-        filter = f;
-        multiselect = m;
-        return result;
-    }
-    QStringList result;
-    QString title, directory, filter;
-    bool multiselect = false;
-};
 const QChar NUL(0);
 } // namespace
 
 class TestFileDialog : public QObject {
     Q_OBJECT
 private slots:
-    void init() { FileCommonDialog::setBackend(&fake); }
-    void cleanup() { FileCommonDialog::setBackend(nullptr); }
+    void init() { fake.clear(); }
 
     void filterRecord_data();
     void filterRecord();
@@ -53,7 +38,7 @@ private:
     static QString programFolder();
     static QString runRealDialog(const QString& folder, bool executablesOnly,
                                  const std::function<void(QFileDialog*)>& step);
-    FakeDialog fake;
+    FakeFileDialog fake;
 };
 
 void TestFileDialog::filterRecord_data() {
@@ -102,14 +87,14 @@ void TestFileDialog::result() {
     QFETCH(bool, multi);
     QFETCH(QString, path);
     QFETCH(int, length);
-    fake.result = chosen;
+    fake.answers = {chosen};
     FileCommonDialog dlg;
     const QString r = dlg.GetFileOpenName(multi);
     QCOMPARE(r.size(), length);
     QCOMPARE(r.left(r.indexOf(NUL)), path);
     QVERIFY(r.endsWith(NUL));
     QCOMPARE(dlg.flags(), multi ? 0x80204u : 0x80004u);
-    QCOMPARE(fake.multiselect, multi);
+    QCOMPARE(fake.asked.last().multiselect, multi);
     // What the module command does: drop the last character; empty means cancel.
     const QString kept = r.left(r.size() - 1);
     QCOMPARE(kept.isEmpty(), path.isEmpty());
@@ -125,9 +110,11 @@ void TestFileDialog::propertiesReachTheDialog() {
     QCOMPARE(dlg.InitialDirectory(), QString("/usr/share/dialmere/skins"));
     QCOMPARE(dlg.WindowTitle(), QString("Load Skin"));
     dlg.GetFileOpenName(false);
-    QCOMPARE(fake.title, QString("Load Skin"));
-    QCOMPARE(fake.directory, QString("/usr/share/dialmere/skins"));
-    QCOMPARE(fake.filter, QString("Skins (*.ini)"));
+    QCOMPARE(fake.asked.size(), 1);
+    QCOMPARE(fake.asked[0].title, QString("Load Skin"));
+    QCOMPARE(fake.asked[0].directory, QString("/usr/share/dialmere/skins"));
+    QCOMPARE(fake.asked[0].filter, QString("Skins (*.ini)"));
+    QVERIFY(!fake.asked[0].executablesOnly);
 }
 
 // A folder with one program, one plain file and one subfolder.
@@ -150,7 +137,7 @@ QString TestFileDialog::programFolder() {
 // open. Returns the wrapper's result.
 QString TestFileDialog::runRealDialog(const QString& folder, bool executablesOnly,
                                       const std::function<void(QFileDialog*)>& step) {
-    FileCommonDialog::setBackend(nullptr);
+    const Seams::Scoped<FileDialogBackend> qtDialog(Seams::real<FileDialogBackend>());
     QTimer::singleShot(0, [&] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (!dialog) {
@@ -282,10 +269,11 @@ void TestFileDialog::onlyProgramsComeBack() {
     QFETCH(QString, chosen);
     QFETCH(bool, taken);
     const QString path = programFolder() + "/" + chosen;
-    fake.result = QStringList{path};
+    fake.answers = {QStringList{path}, QStringList{path}};
     FileCommonDialog dlg;
     dlg.setExecutablesOnly(true);
     const QString r = dlg.GetFileOpenName(false);
+    QVERIFY(fake.asked[0].executablesOnly);
     QCOMPARE(r.left(r.indexOf(NUL)), taken ? path : QString());
     // Without the program test the same file comes back as it was chosen.
     FileCommonDialog any;

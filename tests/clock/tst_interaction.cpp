@@ -1,12 +1,11 @@
 // The clock window under the mouse, the keys and the tray icon: dragging by
 // the face and by the caption, snapping to the edges, double-clicks, the
 // quick-show trigger, the popup menu, tray events, and the key signals.
-#include "csystrayicon.h"
+#include "clockfakes.h"
 #include "frmmain.h"
 #include "frmmenu.h"
 #include "keys.h"
 #include "keysignal.h"
-#include "seams.h"
 #include "skin.h"
 #include "store.h"
 #include "testenv.h"
@@ -25,44 +24,6 @@
 static TestEnv testEnv;
 
 namespace {
-
-class FakeBackend : public TrayBackend {
-public:
-    bool notify(Message message, const NotifyIconData&) override {
-        sent << message;
-        return message == Delete || !refuse; // taking an icon away always works
-    }
-    quint32 lastError() const override { return refuse ? TrayBackend::ErrorNoTray : 0; }
-    bool trayAvailable() const override { return !refuse; }
-    QList<Message> sent;
-    bool refuse = false;
-};
-
-class FakeProcesses : public Seams::Processes {
-public:
-    bool startDetached(const QString& program, const QStringList& arguments) override {
-        started << (QStringList{program} + arguments).join(' ');
-        return true;
-    }
-    QStringList started;
-};
-
-class FakeMessages : public Seams::Messages {
-public:
-    QMessageBox::StandardButton ask(QWidget*, QMessageBox::Icon, const QString& title,
-                                    const QString& text, QMessageBox::StandardButtons) override {
-        shown << title + ": " + text;
-        return QMessageBox::Ok;
-    }
-    void tell(QWidget*, QMessageBox::Icon, const QString& title, const QString& text) override {
-        shown << title + ": " + text;
-    }
-    void beep() override {}
-    QStringList shown;
-};
-
-FakeBackend* lastBackend = nullptr;
-bool refuseTray = false;
 
 // A skin of the own format: a 120 x 40 face with magenta corners and a
 // 40 x 40 hidden face, the caption at 30, 10.
@@ -152,24 +113,18 @@ private:
     frmMain* clock = nullptr;
     FakeProcesses processes;
     FakeMessages messages;
+    FakeTrayMaker trays;
     QPoint origin; // the window's top-left corner on the screen
 };
 
 void TestInteraction::initTestCase() {
     QVERIFY(!makeSkin(skinDir.path()).isEmpty());
-    CSystrayIcon::setBackendFactory([] {
-        lastBackend = new FakeBackend;
-        lastBackend->refuse = refuseTray;
-        return lastBackend;
-    });
-    Seams::setProcesses(&processes);
-    Seams::setMessages(&messages);
 }
 
 void TestInteraction::init() {
     testEnv.clearStore();
-    processes = FakeProcesses();
-    messages = FakeMessages();
+    processes.clear();
+    messages.clear();
     save(Keys::Section::Skin, "Dir", skinDir.path() + "/");
     save(Keys::Section::Skin, "Name", "test.ini");
     save(Keys::Section::Skin, "Type", "dm");
@@ -185,7 +140,7 @@ void TestInteraction::init() {
 void TestInteraction::cleanup() {
     delete clock;
     clock = nullptr;
-    refuseTray = false;
+    trays.noTray = false;
 }
 
 // The pointer is pressed on the face or on the caption and moved in steps; the
@@ -338,23 +293,23 @@ void TestInteraction::rightPressOpensMenu() {
 // 513 focuses a visible clock, 515 toggles its hide mode, 516 opens the menu
 // also while the clock is hidden; codes for a hidden clock do nothing else.
 void TestInteraction::trayEvents() {
-    QVERIFY(lastBackend);
+    QVERIFY(trays.last);
     QVERIFY(clock->SysIcon->Visible());
-    emit lastBackend->activated(513);
-    emit lastBackend->activated(515);
+    emit trays.last->activated(513);
+    emit trays.last->activated(515);
     QVERIFY(clock->hideMode);
-    emit lastBackend->activated(515);
+    emit trays.last->activated(515);
     QVERIFY(!clock->hideMode);
 
     clock->menu()->mnuMin_Click();
     QVERIFY(!clock->isVisible());
-    emit lastBackend->activated(513);
-    emit lastBackend->activated(515);
+    emit trays.last->activated(513);
+    emit trays.last->activated(515);
     QVERIFY(!clock->hideMode);
     QVERIFY(!clock->isVisible());
 
     MenuWatch watch(clock->menu()->mnuPopup);
-    emit lastBackend->activated(516);
+    emit trays.last->activated(516);
     QTRY_COMPARE_WITH_TIMEOUT(watch.spy.size(), 1, 2000);
     QVERIFY(!clock->isVisible());
 }
@@ -385,7 +340,7 @@ void TestInteraction::minimizeDisabledWithoutTray() {
     QVERIFY(watchEnabled());
 
     delete clock;
-    refuseTray = true;
+    trays.noTray = true;
     clock = new frmMain;
     QVERIFY(clock->start());
     QVERIFY(clock->isVisible());
@@ -406,28 +361,28 @@ void TestInteraction::trayComingLateAndGoingAway() {
         return enabled && clock->menu()->mnuMin->text() == QLatin1String("Minimize");
     };
     delete clock;
-    refuseTray = true;
+    trays.noTray = true;
     clock = new frmMain;
     QVERIFY(clock->start());
     QVERIFY(!clock->SysIcon->Visible());
     QVERIFY(!minimizeOffered());
 
-    lastBackend->refuse = false;
-    emit lastBackend->trayChanged();
+    trays.last->noTray = false;
+    emit trays.last->trayChanged();
     QVERIFY(clock->SysIcon->Visible());
-    QCOMPARE(lastBackend->sent.last(), TrayBackend::Add);
+    QCOMPARE(trays.last->messages().last(), TrayBackend::Add);
     QVERIFY(minimizeOffered());
-    emit lastBackend->trayChanged();                        // the same tray again: added once
-    QCOMPARE(lastBackend->sent.count(TrayBackend::Add), 2); // the refused one and this
+    emit trays.last->trayChanged();                              // the same tray again: added once
+    QCOMPARE(trays.last->messages().count(TrayBackend::Add), 2); // the refused one and this
 
     clock->menu()->mnuMin->trigger();
     QVERIFY(!clock->isVisible());
-    lastBackend->refuse = true;
-    emit lastBackend->trayChanged();
+    trays.last->noTray = true;
+    emit trays.last->trayChanged();
     QVERIFY(clock->isVisible());
     QCOMPARE(clock->pos(), origin);
     QVERIFY(!clock->SysIcon->Visible());
-    QCOMPARE(lastBackend->sent.last(), TrayBackend::Delete);
+    QCOMPARE(trays.last->messages().last(), TrayBackend::Delete);
     QVERIFY(!minimizeOffered());
 }
 

@@ -1,12 +1,11 @@
 // The popup menu: its tree, its commands, the user's modules in it, and the
 // date and time settings lookup.
-#include "filecommondialog.h"
+#include "clockfakes.h"
 #include "frmmain.h"
 #include "frmmenu.h"
 #include "frmmodule.h"
 #include "keys.h"
 #include "menucommands.h"
-#include "seams.h"
 #include "store.h"
 #include "testenv.h"
 
@@ -22,43 +21,6 @@
 static TestEnv testEnv;
 
 namespace {
-
-class FakeProcesses : public Seams::Processes {
-public:
-    bool startDetached(const QString& program, const QStringList& arguments) override {
-        started << (QStringList{program} + arguments).join(' ');
-        return !program.isEmpty() && !failing.contains(program);
-    }
-    QStringList started;
-    QStringList failing;
-};
-
-class FakeMessages : public Seams::Messages {
-public:
-    QMessageBox::StandardButton ask(QWidget*, QMessageBox::Icon, const QString& title,
-                                    const QString& text, QMessageBox::StandardButtons) override {
-        shown << title + ": " + text;
-        return QMessageBox::Ok;
-    }
-    void tell(QWidget*, QMessageBox::Icon, const QString& title, const QString& text) override {
-        shown << title + ": " + text;
-    }
-    void beep() override {}
-    QStringList shown;
-};
-
-// The open-file dialog answers with the next of `answers` (empty: cancel).
-class FakeDialog : public FileDialogBackend {
-public:
-    QStringList getOpenFileNames(const QString& title, const QString& directory,
-                                 const QString& filter, bool multiselect) override {
-        asked << QStringList{title, directory, filter, multiselect ? "multi" : "single"};
-        const QString answer = answers.isEmpty() ? QString() : answers.takeFirst();
-        return answer.isEmpty() ? QStringList() : QStringList{answer};
-    }
-    QStringList answers;
-    QList<QStringList> asked;
-};
 
 // The menu as lines "name|caption|flags", submenus indented; flags: h hidden,
 // c checkable, x checked, d disabled (when shown).
@@ -109,19 +71,16 @@ private slots:
 private:
     FakeProcesses processes;
     FakeMessages messages;
-    FakeDialog dialog;
+    FakeFileDialog dialog;
     frmMain* clock = nullptr;
     frmMenu* menu = nullptr;
 };
 
 void TestMenu::init() {
     testEnv.clearStore();
-    processes = FakeProcesses();
-    messages = FakeMessages();
-    dialog = FakeDialog();
-    Seams::setProcesses(&processes);
-    Seams::setMessages(&messages);
-    FileCommonDialog::setBackend(&dialog);
+    processes.clear();
+    messages.clear();
+    dialog.clear();
     clock = new frmMain;
     menu = clock->menu();
 }
@@ -129,9 +88,6 @@ void TestMenu::init() {
 void TestMenu::cleanup() {
     delete clock;
     clock = nullptr;
-    FileCommonDialog::setBackend(nullptr);
-    Seams::setProcesses(nullptr);
-    Seams::setMessages(nullptr);
 }
 
 void TestMenu::startProgram_data() {
@@ -154,12 +110,12 @@ void TestMenu::startProgram() {
         processes.failing << path;
     const QString name = path.isEmpty() ? QStringLiteral("Alpha") : path.section('/', -1);
     QCOMPARE(MenuCommands::startProgram(nullptr, path, name), !fails);
-    QCOMPARE(processes.started, QStringList{path});
+    QCOMPARE(processes.lines(), QStringList{path});
     if (message.isEmpty()) {
         QVERIFY(messages.shown.isEmpty());
     } else {
         QCOMPARE(messages.shown.size(), 1);
-        QVERIFY2(messages.shown[0].contains(message), qPrintable(messages.shown[0]));
+        QVERIFY2(messages.lines()[0].contains(message), qPrintable(messages.lines()[0]));
     }
 }
 
@@ -205,7 +161,7 @@ void TestMenu::setTimeUsesPathOrSaysNone() {
     QVERIFY(!MenuCommands::openDateTimeSettings(nullptr));
     QVERIFY(processes.started.isEmpty());
     QCOMPARE(messages.shown.size(), 1);
-    QVERIFY(messages.shown[0].startsWith("Set Time: No date and time settings"));
+    QVERIFY(messages.lines()[0].startsWith("Set Time: No date and time settings"));
 
     QFile tool(bin.path() + "/kcmshell6");
     QVERIFY(tool.open(QIODevice::WriteOnly));
@@ -213,7 +169,7 @@ void TestMenu::setTimeUsesPathOrSaysNone() {
     tool.close();
     tool.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QVERIFY(MenuCommands::openDateTimeSettings(nullptr));
-    QCOMPARE(processes.started, QStringList{bin.path() + "/kcmshell6 kcm_clock"});
+    QCOMPARE(processes.lines(), QStringList{bin.path() + "/kcmshell6 kcm_clock"});
 
     qputenv("PATH", oldPath);
     qputenv("XDG_CURRENT_DESKTOP", oldDesktop);
@@ -257,13 +213,13 @@ void TestMenu::companionsStartFromModulesFolder() {
     menu->mnuSettings->trigger();
     menu->mnuSettings->trigger(); // a second copy is not prevented
     menu->mnuAbout->trigger();
-    QCOMPARE(processes.started, (QStringList{dir + "DMAlarm", dir + "DMSettings",
+    QCOMPARE(processes.lines(), (QStringList{dir + "DMAlarm", dir + "DMSettings",
                                              dir + "DMSettings", dir + "DMAbout"}));
     QVERIFY(messages.shown.isEmpty());
     processes.failing << dir + "DMAbout";
     menu->mnuAbout->trigger();
     QCOMPARE(messages.shown.size(), 1);
-    QVERIFY(messages.shown[0].contains("DMAbout cannot be started"));
+    QVERIFY(messages.lines()[0].contains("DMAbout cannot be started"));
 }
 
 void TestMenu::onTopTwiceIsAsBefore() {
@@ -295,19 +251,21 @@ void TestMenu::skinCommands() {
     // No valid skin is stored here, so there is no type to keep: "dm" is
     // stored for the browser's choice (a stored skin keeps its type).
     QCOMPARE(Store::get("Skin", "Type", "?"), QStringLiteral("dm"));
-    QCOMPARE(processes.started,
+    QCOMPARE(processes.lines(),
              QStringList{QCoreApplication::applicationDirPath() + "/modules/DMSkinLoad"});
     menu->mnuSkinAbout->trigger();
     QCOMPARE(messages.shown.size(), 1);
-    QVERIFY(messages.shown[0].startsWith("About Skin: "));
+    QVERIFY(messages.lines()[0].startsWith("About Skin: "));
 }
 
 void TestMenu::loadAddsModules() {
     // Cancelled: nothing changes.
     menu->mnuModuleLoad->trigger();
     QCOMPARE(dialog.asked.size(), 1);
-    QCOMPARE(dialog.asked[0], (QStringList{"", QCoreApplication::applicationDirPath() + "/modules",
-                                           "Modules (*)", "single"}));
+    const FakeFileDialog::Asked& asked = dialog.asked[0];
+    QCOMPARE((QStringList{asked.title, asked.directory, asked.filter}),
+             (QStringList{"", QCoreApplication::applicationDirPath() + "/modules", "Modules (*)"}));
+    QVERIFY(!asked.multiselect);
     QVERIFY(!menu->mnuModule[0]->isVisible());
 
     // Two programs (the command takes only files there are to run).
@@ -318,7 +276,8 @@ void TestMenu::loadAddsModules() {
         QVERIFY(program.open(QIODevice::WriteOnly));
         program.setPermissions(program.permissions() | QFile::ExeOwner);
     }
-    dialog.answers << tools + "/clock.exe" << tools + "/xterm" << tools;
+    for (const QString& answer : {tools + "/clock.exe", tools + "/xterm", tools})
+        dialog.answer(answer);
     menu->mnuModuleLoad->trigger();
     const QStringList one{"  mnuModuleLoad|Load...|", "  mnuModuleUnload|Unload...|",
                           "  mnuBar3|-|", "  mnuModule|clock|"};
@@ -377,10 +336,10 @@ void TestMenu::moduleItemStartsItsProgram() {
     processes.failing << "/opt/gone";
     menu->mnuModule[0]->trigger();
     menu->mnuModule[1]->trigger();
-    QCOMPARE(processes.started, (QStringList{"/usr/bin/xterm", "/opt/gone"}));
+    QCOMPARE(processes.lines(), (QStringList{"/usr/bin/xterm", "/opt/gone"}));
     QCOMPARE(messages.shown.size(), 1);
-    QVERIFY(messages.shown[0].contains("gone cannot be started"));
-    QVERIFY(messages.shown[0].contains("/opt/gone"));
+    QVERIFY(messages.lines()[0].contains("gone cannot be started"));
+    QVERIFY(messages.lines()[0].contains("/opt/gone"));
 }
 
 // The form restores the list when it loads; the first load happens when the
@@ -410,7 +369,7 @@ void TestMenu::unstorableListIsReported() {
     menu->unload();
     QFile::remove(folder);
     QCOMPARE(messages.shown.size(), 1);
-    QVERIFY(messages.shown[0].contains("module list could not be stored"));
+    QVERIFY(messages.lines()[0].contains("module list could not be stored"));
     menu->unload(); // once only
     QCOMPARE(messages.shown.size(), 1);
 }

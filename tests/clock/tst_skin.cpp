@@ -3,7 +3,6 @@
 // DMSkinLoad for the own format).
 #include "clockfakes.h"
 #include "fifowatch.h"
-#include "filecommondialog.h"
 #include "frmmain.h"
 #include "frmmenu.h"
 #include "keys.h"
@@ -27,20 +26,6 @@
 static TestEnv testEnv;
 
 namespace {
-
-class FakeDialog : public FileDialogBackend {
-public:
-    QStringList getOpenFileNames(const QString& title, const QString& directory,
-                                 const QString& qtFilter, bool) override {
-        titles << title;
-        directories << directory;
-        filters << qtFilter;
-        const QString next = results.isEmpty() ? QString() : results.takeFirst();
-        return next.isEmpty() ? QStringList() : QStringList{next};
-    }
-    QStringList results; // "" for a cancel
-    QStringList titles, directories, filters;
-};
 
 QColor textColour(const QLabel* l) {
     return l->palette().color(QPalette::WindowText);
@@ -120,19 +105,16 @@ private:
     SkinFixture* fixture = nullptr;
     FakeMessages messages;
     FakeProcesses processes;
-    FakeDialog dialog;
+    FakeFileDialog dialog;
     frmMain* frm = nullptr;
 };
 
 void TestSkin::init() {
     testEnv.clearStore();
     fixture = new SkinFixture;
-    messages = FakeMessages();
-    processes = FakeProcesses();
-    dialog = FakeDialog();
-    Seams::setMessages(&messages);
-    Seams::setProcesses(&processes);
-    FileCommonDialog::setBackend(&dialog);
+    messages.clear();
+    processes.clear();
+    dialog.clear();
     frm = new frmMain;
     frm->loadSettings(false); // as at start-up: loads the menu form
     frm->move(40, 30);
@@ -142,9 +124,6 @@ void TestSkin::cleanup() {
     delete frm;
     frm = nullptr;
     delete fixture;
-    Seams::setMessages(nullptr);
-    Seams::setProcesses(nullptr);
-    FileCommonDialog::setBackend(nullptr);
 }
 
 void TestSkin::writeFaces(const QString& name) {
@@ -385,9 +364,10 @@ void TestSkin::unknownTypeReadsOwnKeysAndAsks() {
                        "[clock]\noffset=9,9\nfontcolor=0,0,255\nfontsize=17\nfontbold=0\n");
     Store::save(Keys::Section::Skin, Keys::Skin::Type, "zz");
     Store::save(Keys::Section::Skin, Keys::Skin::Dir, "");
-    dialog.results << dir + "odd.ini";
+    dialog.answer(dir + "odd.ini");
     QVERIFY(frm->skin()->InitSkin());
-    QCOMPARE(dialog.titles, QStringList{"Load Skin"});
+    QCOMPARE(dialog.asked.size(), 1);
+    QCOMPARE(dialog.asked[0].title, QString("Load Skin"));
     QCOMPARE(frm->size(), QSize(33, 22));
     QCOMPARE(frm->lblClock->pos(), QPoint(0, 0));
     QVERIFY(frm->captionAutoSize());
@@ -439,24 +419,25 @@ void TestSkin::aboutSkinShowsMarkupAsText() {
                           "pipe\">\n");
     QVERIFY(frm->skin()->InitSkin());
     UrlRecorder urls;
-    Seams::setMessages(nullptr); // the real message box
     QString shownText;
     Qt::TextFormat format = Qt::AutoText;
-    QTimer::singleShot(0, frm, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        QVERIFY(box);
-        auto* label = box->findChild<QLabel*>("qt_msgbox_label");
-        QVERIFY(label);
-        shownText = label->text();
-        format = label->textFormat();
-        // Click all over the text: no link may answer.
-        for (int y = 2; y < label->height(); y += 4)
-            for (int x = 2; x < label->width(); x += 10)
-                QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(x, y));
-        box->done(QMessageBox::Ok);
-    });
-    frm->aboutSkin();
-    Seams::setMessages(&messages);
+    {
+        Seams::Scoped<Seams::Messages> realBox(Seams::real<Seams::Messages>());
+        QTimer::singleShot(0, frm, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            auto* label = box->findChild<QLabel*>("qt_msgbox_label");
+            QVERIFY(label);
+            shownText = label->text();
+            format = label->textFormat();
+            // Click all over the text: no link may answer.
+            for (int y = 2; y < label->height(); y += 4)
+                for (int x = 2; x < label->width(); x += 10)
+                    QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(x, y));
+            box->done(QMessageBox::Ok);
+        });
+        frm->aboutSkin();
+    }
     QVERIFY2(!fifo.opened(), "the picture a text names was read");
     QCOMPARE(urls.opened, QList<QUrl>());
     QCOMPARE(format, Qt::PlainText);
@@ -672,11 +653,12 @@ void TestSkin::importAsksWithTheDialog() {
     fixture->save("imp", "main.bmp", SkinFixture::picture({30, 20}, Qt::gray));
     const QString dir = fixture->write("imp", "any name.ini", "[Font]\n");
     Store::save(Keys::Section::Skin, Keys::Skin::Type, "ol");
-    dialog.results << dir + "any name.ini";
+    dialog.answer(dir + "any name.ini");
     QVERIFY(frm->skin()->InitSkin());
-    QCOMPARE(dialog.titles, QStringList{"Load Skin"});
-    QCOMPARE(dialog.directories, QStringList{QCoreApplication::applicationDirPath() + "/skins"});
-    QCOMPARE(dialog.filters, QStringList{"Skins (*.ini)"});
+    QCOMPARE(dialog.asked.size(), 1);
+    QCOMPARE(dialog.asked[0].title, QString("Load Skin"));
+    QCOMPARE(dialog.asked[0].directory, QCoreApplication::applicationDirPath() + "/skins");
+    QCOMPARE(dialog.asked[0].filter, QString("Skins (*.ini)"));
     QCOMPARE(storedSkin(Keys::Skin::Dir), dir); // with its final separator
     QCOMPARE(storedSkin(Keys::Skin::Name), QString("any name.ini"));
     QCOMPARE(storedSkin(Keys::Skin::Type), QString("ol"));
@@ -689,10 +671,11 @@ void TestSkin::importRetryAndCancel() {
     const QString dir = fixture->write("imp", "o.ini", "[Font]\n");
     Store::save(Keys::Section::Skin, Keys::Skin::Type, "ol");
     // Cancelled, then a file that does not exist, then the skin.
-    dialog.results << "" << dir + "nothing.ini" << dir + "o.ini";
+    for (const QString& answer : {QString(), dir + "nothing.ini", dir + "o.ini"})
+        dialog.answer(answer);
     messages.answers << QMessageBox::Ok << QMessageBox::Ok;
     QVERIFY(frm->skin()->InitSkin());
-    QCOMPARE(dialog.titles.size(), 3);
+    QCOMPARE(dialog.asked.size(), 3);
     QCOMPARE(messages.shown.size(), 2);
     QCOMPARE(messages.shown.first().title, QString("Error"));
     QCOMPARE(messages.shown.first().icon, QMessageBox::NoIcon);
@@ -702,7 +685,7 @@ void TestSkin::importRetryAndCancel() {
     // Cancel in the retry box ends the program as Quit does.
     Store::save(Keys::Section::Skin, Keys::Skin::Dir, "");
     QSignalSpy ending(frm, &frmMain::programEnding);
-    dialog.results << "";
+    dialog.answer(QString());
     messages.answers << QMessageBox::Cancel;
     QVERIFY(!frm->skin()->InitSkin());
     QCOMPARE(ending.size(), 1);
@@ -799,9 +782,9 @@ void TestSkin::loadSkinCommands() {
     // "px": the stored skin is forgotten and the dialog asks.
     fixture->save("px", "lcd.bmp", SkinFixture::picture({44, 22}, Qt::gray));
     const QString pxDir = fixture->write("px", "p.ini", "[window settings]\nSKIN=lcd.bmp\n");
-    dialog.results << pxDir + "p.ini";
+    dialog.answer(pxDir + "p.ini");
     frm->loadSkin("px");
-    QCOMPARE(dialog.titles.size(), 1);
+    QCOMPARE(dialog.asked.size(), 1);
     QCOMPARE(storedSkin(Keys::Skin::Type), QString("px"));
     QCOMPARE(storedSkin(Keys::Skin::Dir), pxDir);
     QCOMPARE(frm->imgShow->size(), QSize(44, 22));

@@ -1,7 +1,7 @@
 // The tray icon object: its record, flags and shown state, and exactly what it
 // sends to the notification area, against a fake backend that records every
 // request.
-#include "csystrayicon.h"
+#include "clockfakes.h"
 #include "testenv.h"
 
 #include <QtTest>
@@ -10,28 +10,6 @@
 #include <QSystemTrayIcon>
 
 static TestEnv testEnv;
-
-namespace {
-
-struct Sent {
-    TrayBackend::Message message;
-    quint32 uFlags;
-    QString tip;
-};
-
-class FakeBackend : public TrayBackend {
-public:
-    bool notify(Message message, const NotifyIconData& data) override {
-        sent.append({message, data.uFlags, data.tipText()});
-        return !refuse;
-    }
-    quint32 lastError() const override { return refuse ? 1400 : 0; }
-
-    QList<Sent> sent;
-    bool refuse = false;
-};
-
-} // namespace
 
 class TestSystray : public QObject {
     Q_OBJECT
@@ -57,13 +35,13 @@ private slots:
     void realBackendCodes();
 
 private:
-    FakeBackend* fake = nullptr;
+    FakeTray* fake = nullptr;
     CSystrayIcon* icon = nullptr;
     QWidget window;
 };
 
 void TestSystray::init() {
-    fake = new FakeBackend;
+    fake = new FakeTray;
     icon = new CSystrayIcon(fake);
     icon->Initialize(&window, QIcon(), QStringLiteral("Dialmere"), 512);
 }
@@ -163,7 +141,7 @@ void TestSystray::showAndHideSendOnlyWhenTheStateSaysSo() {
     }
     QCOMPARE(got, answers);
     QString messages;
-    for (const Sent& s : fake->sent) {
+    for (const FakeTray::Sent& s : fake->sent) {
         messages += "AMD"[s.message];
         QCOMPARE(s.uFlags, 7u);
     }
@@ -240,7 +218,7 @@ void TestSystray::refusalRaisesNIErrorAndKeepsState() {
     QVERIFY(!icon->ShowIcon());
     QVERIFY(!icon->Visible());
     QCOMPARE(errors.size(), 1);
-    QCOMPARE(errors[0][0].toUInt(), 1400u);
+    QCOMPARE(errors[0][0].toUInt(), FakeTray::ErrorRefused);
 
     fake->refuse = false;
     QVERIFY(icon->ShowIcon());
@@ -264,9 +242,9 @@ void TestSystray::visibleShowsAndHides() {
 
 void TestSystray::terminationHidesIcon() {
     // The record of what was sent outlives the backend, which the icon owns.
-    auto* log = new QList<Sent>;
-    struct LoggingBackend : FakeBackend {
-        QList<Sent>* log;
+    auto* log = new QList<FakeTray::Sent>;
+    struct LoggingBackend : FakeTray {
+        QList<FakeTray::Sent>* log;
         ~LoggingBackend() override { *log = sent; }
     };
     auto* backend = new LoggingBackend;
@@ -296,13 +274,12 @@ void TestSystray::backendEventsReachTheClock() {
 }
 
 void TestSystray::factoryServesObjectsMadeWithoutBackend() {
-    FakeBackend* made = nullptr;
-    CSystrayIcon::setBackendFactory([&made] { return made = new FakeBackend; });
     {
+        FakeTrayMaker maker;
         CSystrayIcon own;
-        QCOMPARE(own.backend(), made);
+        QVERIFY(maker.last);
+        QCOMPARE(own.backend(), maker.last.data());
     }
-    CSystrayIcon::setBackendFactory({});
     CSystrayIcon real;
     QVERIFY(qobject_cast<QtTrayBackend*>(real.backend()));
 }

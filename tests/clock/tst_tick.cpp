@@ -1,6 +1,6 @@
 // The once-a-second work: caption, minute check with alarm and tooltip, and
 // the quick-show timing, driven with made-up times and a fake window.
-#include "clockfakes.h"
+#include "fakes.h"
 #include "keys.h"
 #include "store.h"
 #include "testenv.h"
@@ -45,7 +45,6 @@ class TestTick : public QObject {
     Q_OBJECT
 private slots:
     void init();
-    void cleanup();
 
     void caption_data();
     void caption();
@@ -69,15 +68,8 @@ private:
 
 void TestTick::init() {
     testEnv.clearStore();
-    messages = FakeMessages();
-    processes = FakeProcesses();
-    Seams::setMessages(&messages);
-    Seams::setProcesses(&processes);
-}
-
-void TestTick::cleanup() {
-    Seams::setMessages(nullptr);
-    Seams::setProcesses(nullptr);
+    messages.clear();
+    processes.clear();
 }
 
 void TestTick::caption_data() {

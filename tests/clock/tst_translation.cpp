@@ -1,13 +1,13 @@
 // The clock in the user's language: started with a German system locale its
 // menu, its windows and its messages speak German; with English first, or a
 // language we have no translation for, every text is the English original.
+#include "fakes.h"
 #include "frmmain.h"
 #include "frmmenu.h"
 #include "frmmodule.h"
 #include "menucommands.h"
 #include "modulelist.h"
 #include "picture.h"
-#include "seams.h"
 #include "testenv.h"
 #include "translation.h"
 
@@ -17,8 +17,6 @@
 #include <QLibraryInfo>
 #include <QMenu>
 #include <QPushButton>
-
-#include "clockfakes.h"
 
 static TestEnv testEnv;
 
@@ -95,15 +93,11 @@ private:
 
 void TestTranslation::init() {
     testEnv.clearStore();
-    messages = FakeMessages();
-    processes = FakeProcesses();
-    Seams::setMessages(&messages);
-    Seams::setProcesses(&processes);
+    messages.clear();
+    processes.clear();
 }
 
 void TestTranslation::cleanup() {
-    Seams::setMessages(nullptr);
-    Seams::setProcesses(nullptr);
     Translation::install({});
 }
 

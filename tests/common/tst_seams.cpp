@@ -1,6 +1,8 @@
-// The process seam's helper start: a helper started for a wait (the skin
-// browser at the clock's first start) ends when the program that started it
-// ends, however it ends.
+// How a seam is installed: a scoped fake is in use exactly while it lives,
+// and nested ones unwind to what was there before. And the process seam's
+// helper start: a helper started for a wait (the skin browser at the clock's
+// first start) ends when the program that started it ends, however it ends.
+#include "fakes.h"
 #include "testenv.h"
 
 #include <QtTest>
@@ -34,6 +36,29 @@ class TestSeams : public QObject {
     Q_OBJECT
 
 private slots:
+    void scopedFakesNestAndUnwind() {
+        Seams::Messages* real = &Seams::messages();
+        QCOMPARE(real, &Seams::real<Seams::Messages>());
+        {
+            FakeMessages outer;
+            QCOMPARE(&Seams::messages(), static_cast<Seams::Messages*>(&outer));
+            {
+                FakeMessages inner;
+                Seams::messages().beep();
+                QCOMPARE(inner.beeps, 1);
+                {
+                    // A test may bring the real one back for a while.
+                    const Seams::Scoped<Seams::Messages> again(*real);
+                    QCOMPARE(&Seams::messages(), real);
+                }
+                QCOMPARE(&Seams::messages(), static_cast<Seams::Messages*>(&inner));
+            }
+            Seams::messages().beep();
+            QCOMPARE(outer.beeps, 1);
+        }
+        QCOMPARE(&Seams::messages(), real);
+    }
+
     void helperEndsWithItsStarter_data() {
         QTest::addColumn<bool>("killed");
         QTest::newRow("starter killed") << true;

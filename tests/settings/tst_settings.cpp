@@ -1,9 +1,9 @@
 // DMSettings: its controls, what it shows for stored values, and what OK,
 // Apply, Cancel and the close box store and signal.
+#include "fakes.h"
 #include "frmmain.h"
 #include "keys.h"
 #include "keysignal.h"
-#include "seams.h"
 #include "store.h"
 #include "testenv.h"
 #include "twips.h"
@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <memory>
+#include <optional>
 
 static TestEnv testEnv;
 
@@ -27,32 +28,6 @@ namespace {
 const QString Section = QStringLiteral("Settings");
 const QStringList KeyOrder = {"TimeFormat",   "DateFormat", "DateToolTip", "Dock",
                               "DockDistance", "OnTop",      "QuickShow",   "ShowTime"};
-
-struct Write {
-    QString section, key, text;
-    bool operator==(const Write& o) const {
-        return section == o.section && key == o.key && text == o.text;
-    }
-};
-
-class FakeMessages : public Seams::Messages {
-public:
-    QStringList shown;
-    QMessageBox::StandardButton ask(QWidget*, QMessageBox::Icon, const QString& title,
-                                    const QString&, QMessageBox::StandardButtons) override {
-        shown << title;
-        return QMessageBox::Ok;
-    }
-    void tell(QWidget*, QMessageBox::Icon, const QString& title, const QString&) override {
-        shown << title;
-    }
-    void beep() override {}
-};
-
-QRect twips(int l, int t, int w, int h) {
-    const double fx = twipsPerPixelX(), fy = twipsPerPixelY();
-    return QRect(qRound(l / fx), qRound(t / fy), qRound(w / fx), qRound(h / fy));
-}
 
 QVariant shown(QWidget* w) {
     if (auto* c = qobject_cast<QComboBox*>(w))
@@ -71,34 +46,27 @@ class TestSettings : public QObject {
 
     FakeMessages messages;
     std::unique_ptr<frmMain> win;
-    QList<Write> writes;
-    QList<QPair<int, bool>> signals_; // key, wait
+    std::optional<FakePublisher> publisher; // while a window from open() is up
 
-    // A window on the current store whose writes and signals are recorded
+    // A window on the current store whose writes and key signals are recorded
     // (the writes still reach the store).
     void open() {
-        writes.clear();
-        signals_.clear();
+        publisher.emplace();
+        publisher->toStore = true;
+        publisher->keyTaken = false; // no clock runs
         win = std::make_unique<frmMain>();
-        win->setWriter([this](const QString& s, const QString& k, const QString& t) {
-            writes.append({s, k, t});
-            return Store::save(s, k, t);
-        });
-        win->setSignaller([this](int key, bool wait) {
-            signals_.append({key, wait});
-            return false;
-        });
         win->show();
     }
 
 private slots:
-    void initTestCase() { Seams::setMessages(&messages); }
-    void cleanupTestCase() { Seams::setMessages(nullptr); }
     void init() {
         testEnv.clearStore();
-        messages.shown.clear();
+        messages.clear();
     }
-    void cleanup() { win.reset(); }
+    void cleanup() {
+        win.reset();
+        publisher.reset();
+    }
 
     void controls_data();
     void controls();
@@ -129,24 +97,25 @@ void TestSettings::controls_data() {
                   QRect place) {
         QTest::newRow(name) << name << cls << parent << caption << place;
     };
-    row("fraFormat", "QGroupBox", "frmMain", "Format", twips(60, 15, 4575, 1185));
-    row("lblTimeFormat", "QLabel", "fraFormat", "Time", twips(330, 330, 600, 195));
-    row("cboTimeFormat", "QComboBox", "fraFormat", "", twips(2250, 270, 2220, 315));
-    row("lblDateFormat", "QLabel", "fraFormat", "Date", twips(345, 780, 1080, 195));
-    row("cboDateFormat", "QComboBox", "fraFormat", "", twips(2250, 720, 2220, 315));
-    row("chkDateToolTip", "QCheckBox", "frmMain", "Date ToolTip", twips(225, 1350, 2310, 210));
-    row("chkDock", "QCheckBox", "frmMain", "Dock to Edges", twips(225, 1755, 2310, 255));
-    row("lblDockDistance", "QLabel", "frmMain", "Distance (pixels)", twips(2805, 1770, 1200, 210));
-    row("txtDockDistance", "QLineEdit", "frmMain", "", twips(4035, 1740, 405, 285));
-    row("chkOnTop", "QCheckBox", "frmMain", "Always on top", twips(225, 2205, 2310, 210));
-    row("chkQuickShow", "QCheckBox", "frmMain", "QuickShow", twips(240, 2655, 2295, 240));
-    row("lblShowTime", "QLabel", "frmMain", "Duration (sec)", twips(2805, 2655, 1125, 225));
-    row("txtShowTime", "QLineEdit", "frmMain", "", twips(4020, 2610, 435, 285));
+    row("fraFormat", "QGroupBox", "frmMain", "Format", twipsRect(60, 15, 4575, 1185));
+    row("lblTimeFormat", "QLabel", "fraFormat", "Time", twipsRect(330, 330, 600, 195));
+    row("cboTimeFormat", "QComboBox", "fraFormat", "", twipsRect(2250, 270, 2220, 315));
+    row("lblDateFormat", "QLabel", "fraFormat", "Date", twipsRect(345, 780, 1080, 195));
+    row("cboDateFormat", "QComboBox", "fraFormat", "", twipsRect(2250, 720, 2220, 315));
+    row("chkDateToolTip", "QCheckBox", "frmMain", "Date ToolTip", twipsRect(225, 1350, 2310, 210));
+    row("chkDock", "QCheckBox", "frmMain", "Dock to Edges", twipsRect(225, 1755, 2310, 255));
+    row("lblDockDistance", "QLabel", "frmMain", "Distance (pixels)",
+        twipsRect(2805, 1770, 1200, 210));
+    row("txtDockDistance", "QLineEdit", "frmMain", "", twipsRect(4035, 1740, 405, 285));
+    row("chkOnTop", "QCheckBox", "frmMain", "Always on top", twipsRect(225, 2205, 2310, 210));
+    row("chkQuickShow", "QCheckBox", "frmMain", "QuickShow", twipsRect(240, 2655, 2295, 240));
+    row("lblShowTime", "QLabel", "frmMain", "Duration (sec)", twipsRect(2805, 2655, 1125, 225));
+    row("txtShowTime", "QLineEdit", "frmMain", "", twipsRect(4020, 2610, 435, 285));
     row("chkAutostart", "QCheckBox", "frmMain", "Start with the desktop",
-        twips(225, 2970, 2310, 210));
-    row("cmdOK", "QPushButton", "frmMain", "&OK", twips(1605, 3240, 960, 390));
-    row("cmdCancel", "QPushButton", "frmMain", "&Cancel", twips(2640, 3240, 975, 390));
-    row("cmdApply", "QPushButton", "frmMain", "&Apply", twips(3690, 3240, 930, 375));
+        twipsRect(225, 2970, 2310, 210));
+    row("cmdOK", "QPushButton", "frmMain", "&OK", twipsRect(1605, 3240, 960, 390));
+    row("cmdCancel", "QPushButton", "frmMain", "&Cancel", twipsRect(2640, 3240, 975, 390));
+    row("cmdApply", "QPushButton", "frmMain", "&Apply", twipsRect(3690, 3240, 930, 375));
 }
 
 void TestSettings::controls() {
@@ -179,7 +148,7 @@ void TestSettings::controls() {
 void TestSettings::windowAndTabOrder() {
     open();
     QCOMPARE(win->windowTitle(), QStringLiteral("Settings"));
-    QCOMPARE(win->size(), twips(0, 0, 4680, 3645).size());
+    QCOMPARE(win->size(), twipsRect(0, 0, 4680, 3645).size());
     QVERIFY(!win->windowIcon().isNull());
     QVERIFY(win->cmdOK->isDefault());
     QVERIFY(!win->cmdCancel->isDefault() && !win->cmdApply->isDefault());
@@ -281,21 +250,21 @@ void TestSettings::okAndApplyStoreAllKeysInOrder() {
     QTest::mouseClick(ok ? win->cmdOK : win->cmdApply, Qt::LeftButton);
 
     const QStringList texts = {"h:mm ampm", "yyyy/mm/dd", "0", "1", "abc", "1", "0", ""};
-    QList<Write> expected;
+    QList<FakePublisher::Write> expected;
     for (int i = 0; i < KeyOrder.size(); ++i)
         expected.append({Section, KeyOrder[i], texts[i]});
-    QCOMPARE(writes, expected);
+    QCOMPARE(publisher->writes, expected);
     for (int i = 0; i < KeyOrder.size(); ++i)
         QCOMPARE(Store::get(Section, KeyOrder[i], "<absent>"), texts[i]);
-    QCOMPARE(signals_, (QList<QPair<int, bool>>{{KeySignal::F5, ok}})); // only OK waits
+    QCOMPARE(publisher->keys, (QList<QPair<int, bool>>{{KeySignal::F5, ok}})); // only OK waits
     QCOMPARE(win->isVisible(), !ok);
     QVERIFY(messages.shown.isEmpty());
 
     // Unchanged values are written again too.
     if (!ok) {
-        writes.clear();
+        publisher->writes.clear();
         QTest::mouseClick(win->cmdApply, Qt::LeftButton);
-        QCOMPARE(writes, expected);
+        QCOMPARE(publisher->writes, expected);
     }
 }
 
@@ -310,8 +279,8 @@ void TestSettings::cancelAndCloseStoreNothing() {
         else
             win->close();
         QVERIFY(!win->isVisible());
-        QVERIFY(writes.isEmpty());
-        QVERIFY(signals_.isEmpty());
+        QVERIFY(publisher->writes.isEmpty());
+        QVERIFY(publisher->keys.isEmpty());
         QVERIFY(!QFile::exists(testEnv.storeFile()));
     }
 }
@@ -340,7 +309,7 @@ void TestSettings::enterPressesOk() {
     QCOMPARE(Store::get(Section, "TimeFormat", ""), QStringLiteral("hh:mm"));
     QCOMPARE(win->cboTimeFormat->count(), 4); // the typed format joins no list
     QVERIFY(!win->isVisible());
-    QCOMPARE(signals_.size(), 1);
+    QCOMPARE(publisher->keys.size(), 1);
 }
 
 // With the real key signal and an in-process receiver standing in for the
@@ -395,15 +364,15 @@ void TestSettings::refusedSaveIsReportedAndKeepsTheDialog() {
 
     win->txtShowTime->setText("9");
     QTest::mouseClick(win->cmdOK, Qt::LeftButton);
-    QCOMPARE(messages.shown, QStringList{"Settings"});
+    QCOMPARE(messages.titles(), QStringList{"Settings"});
     QVERIFY(win->isVisible());
     QCOMPARE(win->txtShowTime->text(), QStringLiteral("9"));
-    QVERIFY(signals_.isEmpty());
-    QCOMPARE(writes.size(), KeyOrder.size()); // every key was tried
+    QVERIFY(publisher->keys.isEmpty());
+    QCOMPARE(publisher->writes.size(), KeyOrder.size()); // every key was tried
 
     QTest::mouseClick(win->cmdApply, Qt::LeftButton);
     QCOMPARE(messages.shown.size(), 2);
-    QVERIFY(signals_.isEmpty());
+    QVERIFY(publisher->keys.isEmpty());
 
     QVERIFY(QFile::remove(testEnv.configDir() + "/Dialmere"));
 }
@@ -454,7 +423,7 @@ void TestSettings::startWithTheDesktop() {
     // The clock beside the modules' folder, as this installation starts it.
     const QString clock = QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../Dialmere");
     QVERIFY2(file.readAll().contains("\nExec=" + clock.toUtf8() + "\n"), qPrintable(clock));
-    QCOMPARE(writes.size(), KeyOrder.size()); // only the eight keys are stored
+    QCOMPARE(publisher->writes.size(), KeyOrder.size()); // only the eight keys are stored
 
     open();
     QVERIFY(win->chkAutostart->isChecked());
@@ -476,11 +445,11 @@ void TestSettings::startWithTheDesktopRefused() {
     open();
     win->chkAutostart->setChecked(true);
     QTest::mouseClick(win->cmdOK, Qt::LeftButton);
-    QCOMPARE(messages.shown, QStringList{"Settings"});
+    QCOMPARE(messages.titles(), QStringList{"Settings"});
     QVERIFY(win->isVisible());
     QVERIFY(!win->chkAutostart->isChecked());
-    QCOMPARE(writes.size(), KeyOrder.size());
-    QCOMPARE(signals_.size(), 1);
+    QCOMPARE(publisher->writes.size(), KeyOrder.size());
+    QCOMPARE(publisher->keys.size(), 1);
     QFile::remove(folder);
 }
 

@@ -1,9 +1,8 @@
 // Small skins written into a temporary folder for the skin browser's tests,
-// and fakes for the message boxes and the link opener.
+// and the fakes of its seams.
 #pragma once
 
-#include "links.h"
-#include "seams.h"
+#include "skinloadfakes.h"
 
 #include <QDir>
 #include <QFile>
@@ -70,43 +69,5 @@ inline void writeFullSkin(const QString& folder, const QString& name, QSize show
                   "skin/about=About " + name, "background/image=" + name + ".png",
                   "background/hideimage=" + name + "-small.png"}));
 }
-
-struct Message {
-    QMessageBox::Icon icon;
-    QString title;
-    QString text;
-};
-
-class FakeMessages : public Seams::Messages {
-public:
-    FakeMessages() { Seams::setMessages(this); }
-    ~FakeMessages() override { Seams::setMessages(nullptr); }
-    QMessageBox::StandardButton ask(QWidget*, QMessageBox::Icon icon, const QString& title,
-                                    const QString& text, QMessageBox::StandardButtons) override {
-        shown.append({icon, title, text});
-        if (onAsk)
-            onAsk();
-        return QMessageBox::Ok;
-    }
-    void tell(QWidget*, QMessageBox::Icon icon, const QString& title,
-              const QString& text) override {
-        shown.append({icon, title, text});
-    }
-    void beep() override {}
-
-    QList<Message> shown;
-    std::function<void()> onAsk; // runs while the "box" is up
-};
-
-class FakeOpener : public Links::Opener {
-public:
-    FakeOpener() { Links::setOpener(this); }
-    ~FakeOpener() override { Links::setOpener(nullptr); }
-    bool open(const QUrl& url) override {
-        opened.append(url);
-        return true;
-    }
-    QList<QUrl> opened;
-};
 
 } // namespace Fixture

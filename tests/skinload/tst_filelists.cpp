@@ -19,6 +19,7 @@ private:
     QTemporaryDir m_tmp;
     QString m_root; // clean path of m_tmp
     QString m_oldCwd;
+    FakeVolumes m_volumes;
 
     QString at(const QString& relative) const { return m_root + "/" + relative; }
 
@@ -33,15 +34,10 @@ private slots:
         QDir().mkpath(at("a/skins/.hidden"));
         QDir().mkpath(at("b"));
         QDir().mkpath(at("work"));
-        DriveListBox::setVolumeSource([this] {
-            return QList<Volume>{{"/", "", true}, {at("a"), "Stick", true}, {at("b"), "", false}};
-        });
+        m_volumes.drives = {{"/", "", true}, {at("a"), "Stick", true}, {at("b"), "", false}};
         QDir::setCurrent(at("work"));
     }
-    void cleanupTestCase() {
-        DriveListBox::setVolumeSource(nullptr);
-        QDir::setCurrent(m_oldCwd);
-    }
+    void cleanupTestCase() { QDir::setCurrent(m_oldCwd); }
 
     void drivesFromMounts_data() {
         QTest::addColumn<QList<MountInfo>>("mounts");

@@ -40,9 +40,9 @@ int py(int twips) {
 
 // Stands in for the running clock: listens for key signals and notes what the
 // store held when each key came.
-class FakeClock {
+class ListeningClock {
 public:
-    FakeClock()
+    ListeningClock()
         : m_receiver(&m_window, [this](int key) {
               keys.append(key);
               storeAtKey = QStringList{stored("Dir"), stored("Name"), stored("Type")};
@@ -124,6 +124,7 @@ private:
     QString m_drive2;  // <root>/drive2: a second drive
     QString m_imports; // <root>/imports: one skin of each format, and other INI files
     QString m_oldCwd;
+    FakeVolumes m_volumes;
 
     template <typename T> static T* child(const frmMain& w, const char* name) {
         T* found = w.findChild<T*>(QLatin1String(name));
@@ -249,16 +250,11 @@ private slots:
                            "[.ShellClassInfo]\nIconResource=folder.ico\n");
         Fixture::writeFile(m_imports + "/empty.ini", "");
 
-        DriveListBox::setVolumeSource([this] {
-            return QList<Volume>{
-                {"/", "", true}, {m_drive2, "Second", true}, {m_root + "/absent", "", false}};
-        });
+        m_volumes.drives = {
+            {"/", "", true}, {m_drive2, "Second", true}, {m_root + "/absent", "", false}};
         QDir::setCurrent(m_work);
     }
-    void cleanupTestCase() {
-        DriveListBox::setVolumeSource(nullptr);
-        QDir::setCurrent(m_oldCwd);
-    }
+    void cleanupTestCase() { QDir::setCurrent(m_oldCwd); }
     void init() { testEnv.clearStore(); }
 
     // -----------------------------------------------------------------------
@@ -364,7 +360,7 @@ private slots:
 
     // Enter presses only the focused button (Escape is Cancel: see buttons()).
     void keyboard() {
-        Fixture::FakeMessages messages;
+        FakeMessages messages;
         frmMain w;
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));
@@ -453,7 +449,7 @@ private slots:
 
     // The user walks drives and folders; the lists follow each other.
     void walkDrivesAndFolders() {
-        Fixture::FakeMessages messages;
+        FakeMessages messages;
         frmMain w;
         auto* drives = child<DriveListBox>(w, "drvSkin");
         auto* dirs = child<DirListBox>(w, "dirSkin");
@@ -553,12 +549,12 @@ private slots:
             Store::save("Skin", "Dir", m_skins + "/");
         Store::save("Skin", "Name", validStored ? "Alpha.ini" : "Old.ini");
         Store::save("Skin", "Type", "px");
-        std::unique_ptr<FakeClock> clock;
+        std::unique_ptr<ListeningClock> clock;
         if (clockRuns) {
-            clock = std::make_unique<FakeClock>();
+            clock = std::make_unique<ListeningClock>();
             QVERIFY(clock->listening);
         }
-        Fixture::FakeMessages messages;
+        FakeMessages messages;
         QString dirWhileAsking;
         messages.onAsk = [&] { dirWhileAsking = stored("Dir"); };
 
@@ -623,23 +619,14 @@ private slots:
         QFETCH(QStringList, done);
         QFETCH(bool, open);
         QFETCH(bool, warned);
-        Fixture::FakeMessages messages;
+        FakeMessages messages;
+        FakePublisher publisher;
+        publisher.failAt = failingStep;
         frmMain w;
-        QStringList log;
-        SkinChoice::Steps steps;
-        steps.save = [&](const QString& key, const QString&) {
-            log.append(key);
-            return log.size() - 1 != failingStep;
-        };
-        steps.signal = [&] {
-            log.append("F2");
-            return log.size() - 1 != failingStep;
-        };
-        w.setSteps(steps);
         w.show();
         selectFile(w, "Work.ini", m_work);
         QTest::mouseClick(child<QPushButton>(w, qPrintable(button)), Qt::LeftButton);
-        QCOMPARE(log, done);
+        QCOMPARE(publisher.stepKeys(), done);
         QCOMPARE(w.isVisible(), open);
         QCOMPARE(messages.shown.size(), warned ? 1 : 0);
         if (warned) {
@@ -651,18 +638,16 @@ private slots:
     // With a store that cannot be written (its folder is a file), OK warns,
     // stays open with the choice, sends nothing and the store is unchanged.
     void okWithUnwritableStore() {
-        Fixture::FakeMessages messages;
+        FakeMessages messages;
         const QString folder = QFileInfo(testEnv.storeFile()).absolutePath();
         QDir(folder).removeRecursively();
         {
             QFile blocker(folder);
             QVERIFY(blocker.open(QIODevice::WriteOnly));
         }
+        FakePublisher publisher;
+        publisher.toStore = true;
         frmMain w;
-        bool signalled = false;
-        SkinChoice::Steps steps = SkinChoice::realSteps();
-        steps.signal = [&] { return signalled = true; };
-        w.setSteps(steps);
         w.show();
         selectFile(w, "Work.ini", m_work);
         QTest::mouseClick(child<QPushButton>(w, "cmdOK"), Qt::LeftButton);
@@ -670,7 +655,7 @@ private slots:
         const QString selected = child<FileListBox>(w, "filSkin")->fileName();
         QVERIFY(QFile::remove(folder));
         QVERIFY(visible);
-        QVERIFY(!signalled);
+        QVERIFY(publisher.keys.isEmpty());
         QCOMPARE(selected, QStringLiteral("Work.ini"));
         QCOMPARE(messages.shown.size(), 1);
         QVERIFY(messages.shown[0].text.contains(QDir::toNativeSeparators(testEnv.storeFile())));
@@ -955,7 +940,7 @@ private slots:
     }
 
     void linkClicks() {
-        Fixture::FakeOpener opener;
+        FakeOpener opener;
         frmMain w;
         w.show();
         auto* email = child<QLabel>(w, "lblEmail");

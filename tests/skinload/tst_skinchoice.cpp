@@ -103,41 +103,36 @@ private slots:
     void storeChoiceOrderAndFailures_data() {
         QTest::addColumn<int>("failingStep");
         QTest::addColumn<QStringList>("done");
-        QTest::addColumn<bool>("result");
+        QTest::addColumn<int>("result"); // a SkinChoice::Stored
+        using S = SkinChoice::Stored;
         const QStringList all{"Dir=/s/", "Name=Blue.ini", "Type=dm", "F2"};
-        QTest::newRow("all work") << -1 << all << true;
-        QTest::newRow("Dir fails") << 0 << all.mid(0, 1) << false;
-        QTest::newRow("Name fails") << 1 << all.mid(0, 2) << false;
-        QTest::newRow("Type fails") << 2 << all.mid(0, 3) << false;
-        QTest::newRow("no clock") << 3 << all << false;
+        QTest::newRow("all work") << -1 << all << int(S::Signalled);
+        QTest::newRow("Dir fails") << 0 << all.mid(0, 1) << int(S::NotSaved);
+        QTest::newRow("Name fails") << 1 << all.mid(0, 2) << int(S::NotSaved);
+        QTest::newRow("Type fails") << 2 << all.mid(0, 3) << int(S::NotSaved);
+        QTest::newRow("no clock") << 3 << all << int(S::Saved);
     }
     void storeChoiceOrderAndFailures() {
         QFETCH(int, failingStep);
         QFETCH(QStringList, done);
-        QFETCH(bool, result);
-        QStringList log;
-        SkinChoice::Steps steps;
-        steps.save = [&](const QString& key, const QString& value) {
-            log.append(key + "=" + value);
-            return log.size() - 1 != failingStep;
-        };
-        steps.signal = [&] {
-            log.append("F2");
-            return log.size() - 1 != failingStep;
-        };
-        QCOMPARE(SkinChoice::storeChoice("/s", "Blue.ini", steps), result);
-        QCOMPARE(log, done);
+        QFETCH(int, result);
+        FakePublisher publisher;
+        publisher.failAt = failingStep;
+        QCOMPARE(int(SkinChoice::storeChoice("/s", "Blue.ini")), result);
+        QCOMPARE(publisher.log, done);
+        QVERIFY(publisher.keys.isEmpty() || publisher.keys.first() == qMakePair(113, false));
 
-        log.clear();
-        SkinChoice::storeCancelMarker(steps);
-        QCOMPARE(log, QStringList{"Dir=cancel"});
+        publisher.clear();
+        SkinChoice::storeCancelMarker();
+        QCOMPARE(publisher.log, QStringList{"Dir=cancel"});
+        QCOMPARE(publisher.writes.first().section, QString("Skin"));
     }
 
-    void realStepsWriteTheStore() {
+    void choiceReachesTheStore() {
         testEnv.clearStore();
         Store::save("Skin", "Type", "px");
         // No clock listens in this test: every write is made, the signal fails.
-        QVERIFY(!SkinChoice::storeChoice("/skins", "Blue.ini", SkinChoice::realSteps()));
+        QCOMPARE(SkinChoice::storeChoice("/skins", "Blue.ini"), SkinChoice::Stored::Saved);
         QCOMPARE(Store::get("Skin", "Dir", "?"), QString("/skins/"));
         QCOMPARE(Store::get("Skin", "Name", "?"), QString("Blue.ini"));
         QCOMPARE(Store::get("Skin", "Type", "?"), QString("dm"));
@@ -159,7 +154,7 @@ private slots:
         testEnv.clearStore();
         const QString dir = m_tmp.path() + "/formats";
         Fixture::writeFile(dir + "/chosen.ini", text);
-        SkinChoice::storeChoice(dir, "chosen.ini", SkinChoice::realSteps());
+        SkinChoice::storeChoice(dir, "chosen.ini");
         QCOMPARE(Store::get("Skin", "Dir", "?"), dir + "/");
         QCOMPARE(Store::get("Skin", "Name", "?"), QString("chosen.ini"));
         QCOMPARE(Store::get("Skin", "Type", "?"), type);
@@ -210,7 +205,7 @@ private slots:
         QFETCH(QString, url);
         QCOMPARE(Links::safeLinkUrl(target).toString(), url);
 
-        Fixture::FakeOpener opener;
+        FakeOpener opener;
         QCOMPARE(Links::openLink(target), !url.isEmpty());
         QCOMPARE(opener.opened.size(), url.isEmpty() ? 0 : 1);
     }

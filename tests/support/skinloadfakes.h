@@ -1,0 +1,35 @@
+// Fakes of the skin browser's own seams: the link opener and the drive list's
+// volumes, beside the shared ones of fakes.h. Each installs itself for its
+// lifetime.
+#pragma once
+
+#include "fakes.h"
+#include "filelists.h"
+#include "links.h"
+
+#include <QList>
+#include <QUrl>
+
+// Opens nothing: notes each address handed to the desktop.
+class FakeOpener : public Links::Opener {
+public:
+    bool open(const QUrl& url) override {
+        opened.append(url);
+        return true;
+    }
+    QList<QUrl> opened;
+
+private:
+    Seams::Scoped<Links::Opener> m_installed{*this};
+};
+
+// The drives a test names instead of the system's mounts.
+class FakeVolumes : public VolumeSource {
+public:
+    explicit FakeVolumes(QList<Volume> list = {}) : drives(std::move(list)) {}
+    QList<Volume> volumes() override { return drives; }
+    QList<Volume> drives;
+
+private:
+    Seams::Scoped<VolumeSource> m_installed{*this};
+};

@@ -60,12 +60,8 @@ private:
 class QtFileDialogBackend : public FileDialogBackend {
 public:
     QStringList getOpenFileNames(const QString& title, const QString& directory,
-                                 const QString& qtFilter, bool multiselect) override {
-        return getFilteredFileNames(title, directory, qtFilter, multiselect, false);
-    }
-    QStringList getFilteredFileNames(const QString& title, const QString& directory,
-                                     const QString& qtFilter, bool multiselect,
-                                     bool executablesOnly) override {
+                                 const QString& qtFilter, bool multiselect,
+                                 bool executablesOnly) override {
         OpenDialog dialog(title, directory, qtFilter, executablesOnly);
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -115,7 +111,7 @@ QString FileCommonDialog::qtFilter(const QString& customFilter) {
 
 QString FileCommonDialog::GetFileOpenName(bool Multiselect) {
     m_flags = Multiselect ? FlagsMulti : FlagsSingle;
-    const QStringList files = Seams::current<FileDialogBackend>().getFilteredFileNames(
+    const QStringList files = Seams::current<FileDialogBackend>().getOpenFileNames(
         m_title, QDir::fromNativeSeparators(m_initialDir), qtFilter(m_filterText), Multiselect,
         m_executablesOnly);
     const QChar nul(0);

@@ -18,15 +18,10 @@ class FileDialogBackend {
 public:
     virtual ~FileDialogBackend() = default;
     // Shows the dialog; the chosen files' full paths, or none when cancelled.
+    // With `executablesOnly` it offers only files the user may run.
     virtual QStringList getOpenFileNames(const QString& title, const QString& directory,
-                                         const QString& qtFilter, bool multiselect) = 0;
-    // The same, offering only files the user may run when `executablesOnly`.
-    virtual QStringList getFilteredFileNames(const QString& title, const QString& directory,
-                                             const QString& qtFilter, bool multiselect,
-                                             bool executablesOnly) {
-        Q_UNUSED(executablesOnly);
-        return getOpenFileNames(title, directory, qtFilter, multiselect);
-    }
+                                         const QString& qtFilter, bool multiselect,
+                                         bool executablesOnly) = 0;
 };
 
 namespace Seams {

@@ -22,12 +22,8 @@ public:
     };
 
     QStringList getOpenFileNames(const QString& title, const QString& directory,
-                                 const QString& qtFilter, bool multiselect) override {
-        return getFilteredFileNames(title, directory, qtFilter, multiselect, false);
-    }
-    QStringList getFilteredFileNames(const QString& title, const QString& directory,
-                                     const QString& qtFilter, bool multiselect,
-                                     bool executablesOnly) override {
+                                 const QString& qtFilter, bool multiselect,
+                                 bool executablesOnly) override {
         asked.append({title, directory, qtFilter, multiselect, executablesOnly});
         return answers.isEmpty() ? QStringList() : answers.takeFirst();
     }

@@ -30,7 +30,7 @@ private slots:
     void visibleShowsAndHides();
     void terminationHidesIcon();
     void backendEventsReachTheClock();
-    void factoryServesObjectsMadeWithoutBackend();
+    void makerServesObjectsMadeWithoutBackend();
     void realBackendRefusesWithoutTray();
     void realBackendCodes();
 
@@ -273,7 +273,7 @@ void TestSystray::backendEventsReachTheClock() {
     QCOMPARE(events[1][0].toInt(), 516);
 }
 
-void TestSystray::factoryServesObjectsMadeWithoutBackend() {
+void TestSystray::makerServesObjectsMadeWithoutBackend() {
     {
         FakeTrayMaker maker;
         CSystrayIcon own;

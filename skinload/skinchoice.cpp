@@ -23,9 +23,7 @@ Steps realSteps() {
 }
 
 bool isSkinSelected() {
-    const QString section = QLatin1String(Keys::Section::Skin);
-    return isValidSkin(Store::get(section, QLatin1String(Keys::Skin::Dir), QString()),
-                       Store::get(section, QLatin1String(Keys::Skin::Name), QString()));
+    return isValidSkin(Store::get(Keys::Skin::Dir), Store::get(Keys::Skin::Name));
 }
 
 QString dirText(const QString& folder) {
@@ -63,13 +61,13 @@ bool storeChoice(const QString& folder, const QString& name, const Steps& steps)
     const QString folderText = dirText(folder);
     // Told before the writes, which a waiting clock reads one at a time.
     const QString type = typeOf(folderText + name);
-    return steps.save(QLatin1String(Keys::Skin::Dir), folderText) &&
-           steps.save(QLatin1String(Keys::Skin::Name), name) &&
-           steps.save(QLatin1String(Keys::Skin::Type), type) && steps.signal();
+    return steps.save(Keys::Skin::Dir.nameText(), folderText) &&
+           steps.save(Keys::Skin::Name.nameText(), name) &&
+           steps.save(Keys::Skin::Type.nameText(), type) && steps.signal();
 }
 
 bool storeCancelMarker(const Steps& steps) {
-    return steps.save(QLatin1String(Keys::Skin::Dir), QLatin1String(Keys::Skin::CancelMarker));
+    return steps.save(Keys::Skin::Dir.nameText(), QLatin1String(Keys::Skin::CancelMarker));
 }
 
 } // namespace SkinChoice

@@ -48,8 +48,8 @@ QColor textColour(const QLabel* l) {
 QColor backColour(const QLabel* l) {
     return l->palette().color(QPalette::Window);
 }
-QString storedSkin(const char* key) {
-    return Store::get(Keys::Section::Skin, key, "<absent>");
+QString storedSkin(const Keys::Entry<QString>& key) {
+    return Store::getText(key, "<absent>");
 }
 bool sameArea(const QRegion& a, const QRegion& b) {
     return (a ^ b).isEmpty();
@@ -190,7 +190,7 @@ void TestSkin::ownFormatExample() {
     QCOMPARE(storedSkin(Keys::Skin::Dir), dir);
     QCOMPARE(storedSkin(Keys::Skin::Name), QString("steel.ini"));
     QVERIFY(frm->isVisible());
-    QVERIFY(!frm->hideMode);
+    QVERIFY(!frm->state().hideMode);
     QVERIFY(frm->lblClock->isVisible());
     QCOMPARE(frm->face(), frm->imgShow->picture());
     QCOMPARE(frm->imgShow->size(), QSize(150, 40));
@@ -383,8 +383,8 @@ void TestSkin::unknownTypeReadsOwnKeysAndAsks() {
         fixture->write("odd", "odd.ini",
                        "[skin]\nname=Odd\n[background]\nwidth=33\nheight=22\n"
                        "[clock]\noffset=9,9\nfontcolor=0,0,255\nfontsize=17\nfontbold=0\n");
-    Store::save(Keys::Section::Skin, Keys::Skin::Type, "zz");
-    Store::save(Keys::Section::Skin, Keys::Skin::Dir, "");
+    Store::save(Keys::Skin::Type, "zz");
+    Store::save(Keys::Skin::Dir, "");
     dialog.results << dir + "odd.ini";
     QVERIFY(frm->skin()->InitSkin());
     QCOMPARE(dialog.titles, QStringList{"Load Skin"});
@@ -625,13 +625,12 @@ void TestSkin::facesAndOutline() {
     ownSkin("faces", kStandardImage);
     QVERIFY(frm->skin()->InitSkin());
     const QRegion shown = frm->mask();
-    frm->hideMode = true;
-    frm->skin()->setHide(true);
+    frm->toggleHide();
     QCOMPARE(frm->face(), frm->imgHide->picture());
     QVERIFY(!frm->lblClock->isVisible());
     QVERIFY(sameArea(frm->mask(), bitmapToRegion(frm->imgHide->picture(), 0xFF00FF)));
-    QVERIFY(frm->hideMode); // setHide leaves the flag to its callers
     frm->skin()->setHide(false);
+    QVERIFY(frm->state().hideMode); // setHide leaves the flag to its callers
     QVERIFY(frm->lblClock->isVisible());
     QVERIFY(sameArea(frm->mask(), shown));
 }
@@ -660,10 +659,9 @@ void TestSkin::faceWithoutPictureIsARectangle() {
 void TestSkin::reloadInHideModeShowsTheShownFace() {
     ownSkin("f2", kStandardImage);
     QVERIFY(frm->skin()->InitSkin());
-    frm->hideMode = true;
-    frm->skin()->setHide(true);
+    frm->toggleHide();
     frm->keyDown(KeySignal::F2);
-    QVERIFY(!frm->hideMode);
+    QVERIFY(!frm->state().hideMode);
     QVERIFY(frm->lblClock->isVisible());
     QCOMPARE(frm->face(), frm->imgShow->picture());
 }
@@ -671,7 +669,7 @@ void TestSkin::reloadInHideModeShowsTheShownFace() {
 void TestSkin::importAsksWithTheDialog() {
     fixture->save("imp", "main.bmp", SkinFixture::picture({30, 20}, Qt::gray));
     const QString dir = fixture->write("imp", "any name.ini", "[Font]\n");
-    Store::save(Keys::Section::Skin, Keys::Skin::Type, "ol");
+    Store::save(Keys::Skin::Type, "ol");
     dialog.results << dir + "any name.ini";
     QVERIFY(frm->skin()->InitSkin());
     QCOMPARE(dialog.titles, QStringList{"Load Skin"});
@@ -687,7 +685,7 @@ void TestSkin::importRetryAndCancel() {
     fixture->save("imp", "main.bmp", SkinFixture::picture({30, 20}, Qt::gray));
     fixture->save("imp", "shade.bmp", SkinFixture::picture({20, 20}, Qt::gray));
     const QString dir = fixture->write("imp", "o.ini", "[Font]\n");
-    Store::save(Keys::Section::Skin, Keys::Skin::Type, "ol");
+    Store::save(Keys::Skin::Type, "ol");
     // Cancelled, then a file that does not exist, then the skin.
     dialog.results << "" << dir + "nothing.ini" << dir + "o.ini";
     messages.answers << QMessageBox::Ok << QMessageBox::Ok;
@@ -700,7 +698,7 @@ void TestSkin::importRetryAndCancel() {
              QString("You have not chosen a skin. Press OK to try again or Cancel to quit."));
 
     // Cancel in the retry box ends the program as Quit does.
-    Store::save(Keys::Section::Skin, Keys::Skin::Dir, "");
+    Store::save(Keys::Skin::Dir, "");
     QSignalSpy ending(frm, &frmMain::programEnding);
     dialog.results << "";
     messages.answers << QMessageBox::Cancel;

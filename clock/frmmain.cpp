@@ -178,7 +178,7 @@ void frmMain::loadSettings(bool moveWindow) {
     menu();
     setOnTop(Store::get(K::OnTop));
     m_state.quickShow = Store::get(K::QuickShow);
-    Store::save(K::Version, kVersion);
+    Store::saveKey(K::Version, kVersion);
 }
 
 void frmMain::setOnTop(bool on) {
@@ -258,10 +258,10 @@ void frmMain::saveWindowSettings() {
     // the last X11 session stays stored rather than a made-up one.
     if (!m_wayland) {
         const QPoint place = screenPlace();
-        Store::save(K::LeftStart, Conv::numberText(place.x() * twipsPerPixelX()));
-        Store::save(K::TopStart, Conv::numberText(place.y() * twipsPerPixelY()));
+        Store::saveKey(K::LeftStart, Conv::numberText(place.x() * twipsPerPixelX()));
+        Store::saveKey(K::TopStart, Conv::numberText(place.y() * twipsPerPixelY()));
     }
-    Store::save(K::OnTop, Conv::flagText(m_state.OnTop));
+    Store::saveKey(K::OnTop, Conv::flagText(m_state.OnTop));
 }
 
 void frmMain::loadSkin(const QString& t) {
@@ -273,13 +273,13 @@ void frmMain::loadSkin(const QString& t) {
         // valid stored skin keeps its own type: "dm" would have the next load
         // read an imported skin with the wrong keys if the user cancels.
         if (!isValidSkin(Store::get(K::Dir), Store::get(K::Name)))
-            Store::save(K::Type, t);
+            Store::saveKey(K::Type, t);
         startSkinLoad(nullptr);
         return;
     }
-    Store::save(K::Type, t);
-    Store::save(K::Dir, QString());
-    Store::save(K::Name, QString());
+    Store::saveKey(K::Type, t);
+    Store::saveKey(K::Dir, QString());
+    Store::saveKey(K::Name, QString());
     skin()->InitSkin();
 }
 

@@ -52,8 +52,8 @@ bool Skin::InitSkin() {
     const SkinData data = SkinReader::read(dir, name, skinType, twipsPerPixelX(), twipsPerPixelY());
     readSkinInfo(data);
     m_host.applySkin(data, place);
-    Store::save(Keys::Skin::Dir, dir);
-    Store::save(Keys::Skin::Name, name);
+    Store::saveKey(Keys::Skin::Dir, dir);
+    Store::saveKey(Keys::Skin::Name, name);
 
     transColor = data.transColor;
     m_host.setHideMode(false);
@@ -91,7 +91,7 @@ Skin::Located Skin::locateSkin(QString& dir, QString& name) {
     QString type = Store::get(Keys::Skin::Type);
     setSkinType(type);
     if (dir == QLatin1String(Keys::Skin::CancelMarker))
-        Store::save(Keys::Skin::Dir, QString());
+        Store::saveKey(Keys::Skin::Dir, QString());
     if (isValidSkin(dir, name))
         return Located::Found;
     if (skinType == QLatin1String(Keys::Skin::TypeOwn))

@@ -95,7 +95,8 @@ template <typename T> int getTick(const Keys::Entry<T>& key) {
 template <typename T> qint16 getInteger(const Keys::Entry<T>& key) {
     return getInteger(key.sectionText(), key.nameText(), key.defaultText());
 }
-template <typename T> bool save(const Keys::Entry<T>& key, const QString& text) {
+// Named apart from save(), whose address callers take.
+template <typename T> bool saveKey(const Keys::Entry<T>& key, const QString& text) {
     return save(key.sectionText(), key.nameText(), text);
 }
 

@@ -336,12 +336,12 @@ void TestClockWindow::startUpShowsTrayIconAndSkin() {
 }
 
 void TestClockWindow::tickThroughTheWindow() {
-    Store::save(Keys::Settings::TimeFormat, "h:mm:ss");
+    Store::saveKey(Keys::Settings::TimeFormat, "h:mm:ss");
     frm->loadSettings(false);
     frm->tick();
     QCOMPARE(frm->lblClock->text(), QString("19:05:09"));
     const QSize before = frm->lblClock->size();
-    Store::save(Keys::Settings::TimeFormat, "h:mm:ss, yyyy");
+    Store::saveKey(Keys::Settings::TimeFormat, "h:mm:ss, yyyy");
     frm->loadSettings(false);
     clock.time = clock.time.addSecs(1);
     frm->tick();

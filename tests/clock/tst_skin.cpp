@@ -383,8 +383,8 @@ void TestSkin::unknownTypeReadsOwnKeysAndAsks() {
         fixture->write("odd", "odd.ini",
                        "[skin]\nname=Odd\n[background]\nwidth=33\nheight=22\n"
                        "[clock]\noffset=9,9\nfontcolor=0,0,255\nfontsize=17\nfontbold=0\n");
-    Store::save(Keys::Skin::Type, "zz");
-    Store::save(Keys::Skin::Dir, "");
+    Store::saveKey(Keys::Skin::Type, "zz");
+    Store::saveKey(Keys::Skin::Dir, "");
     dialog.results << dir + "odd.ini";
     QVERIFY(frm->skin()->InitSkin());
     QCOMPARE(dialog.titles, QStringList{"Load Skin"});
@@ -669,7 +669,7 @@ void TestSkin::reloadInHideModeShowsTheShownFace() {
 void TestSkin::importAsksWithTheDialog() {
     fixture->save("imp", "main.bmp", SkinFixture::picture({30, 20}, Qt::gray));
     const QString dir = fixture->write("imp", "any name.ini", "[Font]\n");
-    Store::save(Keys::Skin::Type, "ol");
+    Store::saveKey(Keys::Skin::Type, "ol");
     dialog.results << dir + "any name.ini";
     QVERIFY(frm->skin()->InitSkin());
     QCOMPARE(dialog.titles, QStringList{"Load Skin"});
@@ -685,7 +685,7 @@ void TestSkin::importRetryAndCancel() {
     fixture->save("imp", "main.bmp", SkinFixture::picture({30, 20}, Qt::gray));
     fixture->save("imp", "shade.bmp", SkinFixture::picture({20, 20}, Qt::gray));
     const QString dir = fixture->write("imp", "o.ini", "[Font]\n");
-    Store::save(Keys::Skin::Type, "ol");
+    Store::saveKey(Keys::Skin::Type, "ol");
     // Cancelled, then a file that does not exist, then the skin.
     dialog.results << "" << dir + "nothing.ini" << dir + "o.ini";
     messages.answers << QMessageBox::Ok << QMessageBox::Ok;
@@ -698,7 +698,7 @@ void TestSkin::importRetryAndCancel() {
              QString("You have not chosen a skin. Press OK to try again or Cancel to quit."));
 
     // Cancel in the retry box ends the program as Quit does.
-    Store::save(Keys::Skin::Dir, "");
+    Store::saveKey(Keys::Skin::Dir, "");
     QSignalSpy ending(frm, &frmMain::programEnding);
     dialog.results << "";
     messages.answers << QMessageBox::Cancel;

@@ -34,9 +34,9 @@ public:
 const QDateTime kBase(QDate(2001, 12, 8), QTime(7, 29, 55));
 
 void saveAlarm(const QString& time, const QString& type = QString()) {
-    Store::save(Keys::Alarm::Time, time);
+    Store::saveKey(Keys::Alarm::Time, time);
     if (!type.isNull())
-        Store::save(Keys::Alarm::Type, type);
+        Store::saveKey(Keys::Alarm::Type, type);
 }
 
 } // namespace
@@ -155,7 +155,7 @@ void TestTick::alarmActions() {
     QFETCH(int, beeps);
     QFETCH(int, starts);
     saveAlarm("07:30:00", type);
-    Store::save(Keys::Alarm::Program, "xclock -digital");
+    Store::saveKey(Keys::Alarm::Program, "xclock -digital");
     TickLogic logic;
     ClockState state;
     FakeHost host;
@@ -177,7 +177,7 @@ void TestTick::alarmActions() {
 
 void TestTick::alarmProgramThatCannotStartIsNamed() {
     saveAlarm("07:30:00", "2");
-    Store::save(Keys::Alarm::Program, "/no/such/program --now");
+    Store::saveKey(Keys::Alarm::Program, "/no/such/program --now");
     processes.refuse = true;
     TickLogic logic;
     ClockState state;
@@ -254,7 +254,7 @@ void TestTick::quickShow() {
     QFETCH(int, endsOnTick);
     QFETCH(bool, hiddenFaceBack);
     if (!showTime.isNull())
-        Store::save(Keys::Settings::ShowTime, showTime);
+        Store::saveKey(Keys::Settings::ShowTime, showTime);
     TickLogic logic;
     ClockState state;
     state.hideMode = hideMode;

@@ -27,7 +27,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPixmap>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>

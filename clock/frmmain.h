@@ -9,7 +9,6 @@
 #include "ticklogic.h"
 
 #include <QImage>
-#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 #include <functional>

@@ -101,6 +101,8 @@ private slots:
     void softEdgesAreCutOrOpaque();
     void translucentWindowKeepsSoftEdges();
     void facesAndOutline();
+    void oneFileForBothFacesIsKeptOnce_data();
+    void oneFileForBothFacesIsKeptOnce();
     void faceWithoutPictureIsARectangle_data();
     void faceWithoutPictureIsARectangle();
     void reloadInHideModeShowsTheShownFace();
@@ -633,6 +635,34 @@ void TestSkin::facesAndOutline() {
     QVERIFY(frm->state().hideMode); // setHide leaves the flag to its callers
     QVERIFY(frm->lblClock->isVisible());
     QVERIFY(sameArea(frm->mask(), shown));
+}
+
+// A big skin costs one picture: the faces of one file, and the face on
+// display, share their pixels, drawn hard-edged or translucent.
+void TestSkin::oneFileForBothFacesIsKeptOnce_data() {
+    QTest::addColumn<bool>("translucent");
+    QTest::newRow("shaped window") << false;
+    QTest::newRow("translucent window") << true;
+}
+
+void TestSkin::oneFileForBothFacesIsKeptOnce() {
+    QFETCH(bool, translucent);
+    QImage soft(60, 30, QImage::Format_ARGB32);
+    soft.fill(qRgba(0, 0, 200, 255));
+    soft.setPixel(3, 3, qRgba(250, 0, 0, 100));
+    fixture->save("once", "face.png", soft);
+    const QString dir =
+        fixture->write("once", "skin.ini", "[background]\nimage=face.png\nhideimage=FACE.png\n");
+    SkinFixture::select(dir, "skin.ini", "dm");
+    frm->setCompositorProbe([&] { return translucent; });
+    QVERIFY(frm->skin()->InitSkin());
+    QCOMPARE(frm->translucent(), translucent);
+    QCOMPARE(frm->imgHide->picture().constBits(), frm->imgShow->picture().constBits());
+    QCOMPARE(frm->face().constBits(), frm->imgShow->picture().constBits());
+    frm->toggleHide();
+    QCOMPARE(frm->face().constBits(), frm->imgShow->picture().constBits());
+    QCOMPARE(frm->mask().contains(QPoint(3, 3)), translucent); // soft pixel: cut or kept
+    QCOMPARE(messages.shown.size(), 0);
 }
 
 void TestSkin::faceWithoutPictureIsARectangle_data() {

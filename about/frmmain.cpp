@@ -90,8 +90,7 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWi
     setFixedSize(twipsRect(0, 0, 4140, 3510).size());
     setAttribute(Qt::WA_OpaquePaintEvent);
 
-    const QString version = Store::get(QLatin1String(Keys::Section::Settings),
-                                       QLatin1String(Keys::Settings::Version), QStringLiteral("0"));
+    const QString version = Store::get(Keys::Settings::Version);
     lblVersion = label(this, "lblVersion", tr("Version ") + version,
                        twipsRect(2100, 600, 1290, 225), Qt::AlignLeft);
     Label1 = label(this, "Label1",

@@ -97,11 +97,11 @@ frmMain::frmMain(QWidget* parent)
 }
 
 void frmMain::loadAlarm() {
-    txtAlarmTime->setText(Store::get(Section, K::Time, QString()));
-    txtMessage->setPlainText(Store::get(Section, K::Message, tr("Your message goes here!")));
-    txtProgram->setText(Store::get(Section, K::Program, QStringLiteral("calc.exe")));
+    txtAlarmTime->setText(Store::getText(K::Time, QString()));
+    txtMessage->setPlainText(Store::getText(K::Message, tr("Your message goes here!")));
+    txtProgram->setText(Store::get(K::Program));
     // A Type this dialog never writes selects the first entry.
-    int type = Store::getInteger(Section, K::Type, QStringLiteral("0"));
+    int type = Store::getInteger(K::Type);
     if (type < K::TypeMessage || type > K::TypeProgram)
         type = K::TypeMessage;
     const QSignalBlocker quiet(cboAlarmType);
@@ -128,10 +128,10 @@ bool frmMain::saveAlarm() {
         txtAlarmTime->setText(time);
     }
     const std::pair<const char*, QString> values[] = {
-        {K::Time, time},
-        {K::Message, txtMessage->toPlainText()},
-        {K::Program, txtProgram->text()},
-        {K::Type, QString::number(cboAlarmType->currentIndex())},
+        {K::Time.name, time},
+        {K::Message.name, txtMessage->toPlainText()},
+        {K::Program.name, txtProgram->text()},
+        {K::Type.name, QString::number(cboAlarmType->currentIndex())},
     };
     bool all = true;
     for (const auto& [key, text] : values)

@@ -6,8 +6,10 @@
 #include "frmmenu.h"
 #include "keys.h"
 #include "keysignal.h"
+#include "modskin.h"
 #include "picture.h"
 #include "placement.h"
+#include "region.h"
 #include "seams.h"
 #include "skin.h"
 #include "store.h"
@@ -25,7 +27,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPixmap>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
@@ -56,10 +57,23 @@ ImageHolder::ImageHolder(const QString& name, QWidget* parent) : QWidget(parent)
     setVisible(false);
 }
 
-void ImageHolder::setPicture(const QImage& picture) {
-    m_soft = picture;
-    m_picture = hardEdges(picture);
+QImage ImageHolder::drawnForm(const QImage& picture, bool translucent, QRgb key) {
+    return translucent ? translucentFace(picture, key) : hardEdges(picture);
+}
+
+void ImageHolder::setPicture(const QImage& picture, bool translucent, QRgb key) {
+    m_picture = picture;
+    m_translucent = translucent;
+    m_key = key;
     resize(picture.size());
+}
+
+void ImageHolder::redraw(bool translucent, QRgb key) {
+    if (translucent == m_translucent && (key == m_key || !translucent))
+        return;
+    // The file's soft edges and the earlier key colour's pixels are gone by
+    // now; what is left is drawn the new way.
+    setPicture(drawnForm(m_picture, translucent, key), translucent, key);
 }
 
 frmMain::frmMain(QWidget* parent) : QWidget(parent) {
@@ -73,7 +87,7 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent) {
     setAutoFillBackground(true);
     m_wayland = windowSystemIsWayland();
     setTranslucent(compositorRunning());
-    resize(Skin::DefaultWidthTwips / 15, Skin::DefaultHeightTwips / 15);
+    resize(SkinReader::DefaultWidthTwips / 15, SkinReader::DefaultHeightTwips / 15);
 
     lblClock = new QLabel(this);
     lblClock->setObjectName(QStringLiteral("lblClock"));
@@ -105,10 +119,7 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent) {
     m_keySignals->setFrontHandler([this] { bringToFront(); });
 }
 
-frmMain::~frmMain() {
-    delete m_skin;
-    delete m_menu;
-}
+frmMain::~frmMain() = default;
 
 bool frmMain::start() {
     SysIcon = new CSystrayIcon(nullptr, this);
@@ -125,40 +136,58 @@ bool frmMain::start() {
 }
 
 frmMenu* frmMain::menu() {
-    if (!m_menu)
-        m_menu = new frmMenu(this);
-    return m_menu;
+    if (!m_menu) {
+        m_menu = std::make_unique<frmMenu>(this, !m_wayland);
+        frmMenu* menu = m_menu.get();
+        connect(menu, &frmMenu::onTopToggled, this, qOverload<bool>(&frmMain::setOnTop));
+        connect(this, &frmMain::onTopChanged, menu, &frmMenu::setOnTopChecked);
+        connect(menu, &frmMenu::skinRequested, this, &frmMain::loadSkin);
+        connect(menu, &frmMenu::skinInfoRequested, this, &frmMain::aboutSkin);
+        connect(menu, &frmMenu::shownRequested, this, &QWidget::setVisible);
+        connect(menu, &frmMenu::quitRequested, this, &frmMain::quitProgram);
+        menu->setOnTopChecked(m_state.OnTop);
+    }
+    return m_menu.get();
 }
 
 Skin* frmMain::skin() {
     if (!m_skin)
-        m_skin = new Skin(this);
-    return m_skin;
+        m_skin = std::make_unique<Skin>(*static_cast<SkinHost*>(this));
+    return m_skin.get();
 }
 
 void frmMain::loadSettings(bool moveWindow) {
-    using namespace Keys;
-    const QString S = QLatin1String(Section::Settings);
+    namespace K = Keys::Settings;
     if (moveWindow) {
-        const qint32 left = placeTwips(Store::get(S, Settings::LeftStart, QString()), 100);
-        const qint32 top = placeTwips(Store::get(S, Settings::TopStart, QString()), 100);
+        auto place = [](const Keys::Entry<QString>& key) {
+            return placeTwips(Store::get(key), placeTwips(key.defaultText(), 0));
+        };
+        const qint32 left = place(K::LeftStart);
+        const qint32 top = place(K::TopStart);
         move(toPixels(left, twipsPerPixelX()), toPixels(top, twipsPerPixelY()));
         // Whether the place is on a screen depends on the window's size,
         // which the skin gives: decided when the window is first shown.
         m_placeOnShow = true;
     }
-    dateToolTip = Store::getFlag(S, Settings::DateToolTip, QStringLiteral("True"));
-    timeFormat = Store::get(S, Settings::TimeFormat, QStringLiteral("hh:mm:ss"));
-    dateFormat = Store::get(S, Settings::DateFormat, QStringLiteral("mmm d, yyyy"));
-    dock = Store::getFlag(S, Settings::Dock, QStringLiteral("False"));
-    OnTop = Store::getFlag(S, Settings::OnTop, QStringLiteral("False"));
-    menu()->mnuOnTop->setChecked(OnTop);
-    setOnTop();
-    quickShow = Store::getInteger(S, Settings::QuickShow, QStringLiteral("1"));
-    Store::save(S, Settings::Version, kVersion);
+    m_state.dateToolTip = Store::get(K::DateToolTip);
+    m_state.timeFormat = Store::get(K::TimeFormat);
+    m_state.dateFormat = Store::get(K::DateFormat);
+    m_state.dock = Store::get(K::Dock);
+    // The menu form is loaded here at start-up, which restores the module list.
+    menu();
+    setOnTop(Store::get(K::OnTop));
+    m_state.quickShow = Store::get(K::QuickShow);
+    Store::saveKey(K::Version, kVersion);
 }
 
-void frmMain::setOnTop() {
+void frmMain::setOnTop(bool on) {
+    m_state.OnTop = on;
+    applyOnTop();
+    emit onTopChanged(on);
+}
+
+void frmMain::applyOnTop() {
+    const bool OnTop = m_state.OnTop;
     if (m_wayland)
         return; // no Wayland compositor takes the request; the flag stays stored
     if (canKeepAboveByHand()) {
@@ -223,35 +252,33 @@ QPoint frmMain::screenPlace() const {
 }
 
 void frmMain::saveWindowSettings() {
-    using namespace Keys;
-    const QString S = QLatin1String(Section::Settings);
+    namespace K = Keys::Settings;
     // On Wayland the clock never learns where its window is: the place of
     // the last X11 session stays stored rather than a made-up one.
     if (!m_wayland) {
         const QPoint place = screenPlace();
-        Store::save(S, Settings::LeftStart, Conv::numberText(place.x() * twipsPerPixelX()));
-        Store::save(S, Settings::TopStart, Conv::numberText(place.y() * twipsPerPixelY()));
+        Store::saveKey(K::LeftStart, Conv::numberText(place.x() * twipsPerPixelX()));
+        Store::saveKey(K::TopStart, Conv::numberText(place.y() * twipsPerPixelY()));
     }
-    Store::save(S, Settings::OnTop, Conv::flagText(OnTop));
+    Store::saveKey(K::OnTop, Conv::flagText(m_state.OnTop));
 }
 
 void frmMain::loadSkin(const QString& t) {
     if (skin()->isLoading())
         return;
-    using namespace Keys;
-    if (t == QLatin1String(Keys::Skin::TypeOwn)) {
+    namespace K = Keys::Skin;
+    if (t == QLatin1String(K::TypeOwn)) {
         // The browser stores the type of the skin it chooses. Until then a
         // valid stored skin keeps its own type: "dm" would have the next load
         // read an imported skin with the wrong keys if the user cancels.
-        if (!isValidSkin(Store::get(Section::Skin, Keys::Skin::Dir, QString()),
-                         Store::get(Section::Skin, Keys::Skin::Name, QString())))
-            Store::save(Section::Skin, Keys::Skin::Type, t);
+        if (!isValidSkin(Store::get(K::Dir), Store::get(K::Name)))
+            Store::saveKey(K::Type, t);
         startSkinLoad(nullptr);
         return;
     }
-    Store::save(Section::Skin, Keys::Skin::Type, t);
-    Store::save(Section::Skin, Keys::Skin::Dir, QString());
-    Store::save(Section::Skin, Keys::Skin::Name, QString());
+    Store::saveKey(K::Type, t);
+    Store::saveKey(K::Dir, QString());
+    Store::saveKey(K::Name, QString());
     skin()->InitSkin();
 }
 
@@ -340,7 +367,7 @@ void frmMain::trayAvailabilityChanged(bool available) {
 }
 
 void frmMain::tick() {
-    m_tick.tick(Seams::clock().now(), *this, *this);
+    m_tick.tick(Seams::clock().now(), m_state, *this);
 }
 
 void frmMain::scheduleTick() {
@@ -368,11 +395,111 @@ void frmMain::followCompositor() {
 }
 
 void frmMain::setFace(const QImage& face) {
+    // Shares the holder's pixels: a face is already in a format the window
+    // draws without converting (RGB32 or premultiplied ARGB32).
     m_face = face;
-    // Drawn as a pixmap: a picture in its file's format would be converted
-    // at every repaint of the caption.
-    m_facePixmap = QPixmap::fromImage(face);
     update();
+}
+
+void frmMain::hideForLoad() {
+    hide();
+    followCompositor();
+}
+
+void frmMain::showAfterLoad() {
+    show();
+}
+
+void frmMain::applySkin(const SkinData& data, QPoint place) {
+    const double tx = twipsPerPixelX();
+    const double ty = twipsPerPixelY();
+    const QRgb key = colourValueToRgb(data.transColor);
+    // Each picture in the form this window draws, made once for a file that
+    // is both faces. A picture that did not load leaves the earlier one.
+    const QImage shown = ImageHolder::drawnForm(data.shown.image, m_translucent, key);
+    const QImage hidden = data.hidden.image.cacheKey() == data.shown.image.cacheKey()
+                              ? shown
+                              : ImageHolder::drawnForm(data.hidden.image, m_translucent, key);
+    if (data.shown.loaded())
+        imgShow->setPicture(shown, m_translucent, key);
+    else
+        imgShow->redraw(m_translucent, key);
+    if (data.hidden.loaded())
+        imgHide->setPicture(hidden, m_translucent, key);
+    else
+        imgHide->redraw(m_translucent, key);
+
+    // An Olvo skin's window takes the size of its shown picture; without any
+    // picture it keeps the default size rather than shrinking to nothing.
+    QSize size(SkinReader::DefaultWidthTwips, SkinReader::DefaultHeightTwips);
+    if (data.windowTwips)
+        size = *data.windowTwips;
+    else if (const QImage& picture = imgShow->picture(); !picture.isNull())
+        size = QSize(int(roundToRange(picture.width() * tx, INT32_MIN, INT32_MAX)),
+                     int(roundToRange(picture.height() * ty, INT32_MIN, INT32_MAX)));
+    setGeometryTwips(int(std::lround(place.x() * tx)), int(std::lround(place.y() * ty)),
+                     size.width(), size.height());
+
+    setCaptionStyle(data.caption);
+}
+
+void frmMain::setCaptionStyle(const CaptionStyle& style) {
+    const double tx = twipsPerPixelX();
+    const double ty = twipsPerPixelY();
+    if (style.alignment)
+        m_captionAlignment = *style.alignment;
+    // An alignment outside 0..2 counts as left.
+    const Qt::Alignment horizontal = m_captionAlignment == 1   ? Qt::AlignRight
+                                     : m_captionAlignment == 2 ? Qt::AlignHCenter
+                                                               : Qt::AlignLeft;
+    lblClock->setAlignment(horizontal | Qt::AlignTop);
+
+    QPalette pal = lblClock->palette();
+    if (style.background)
+        pal.setColor(QPalette::Window, QColor::fromRgb(*style.background));
+    lblClock->setAutoFillBackground(style.background.has_value());
+    if (style.textColour)
+        pal.setColor(QPalette::WindowText, QColor::fromRgb(*style.textColour));
+    lblClock->setPalette(pal);
+
+    QFont font = lblClock->font();
+    if (style.fontFace)
+        font.setFamily(*style.fontFace);
+    if (style.fontSize)
+        font.setPointSizeF(*style.fontSize);
+    if (style.bold)
+        font.setBold(*style.bold);
+    lblClock->setFont(font);
+
+    // Placed after the font, so an automatic size fits the text.
+    lblClock->move(int(std::nearbyint(style.x / tx)), int(std::nearbyint(style.y / ty)));
+    switch (style.size) {
+    case CaptionStyle::Size::Fixed:
+        lblClock->resize(qMax(0, int(std::nearbyint(style.width / tx))),
+                         qMax(0, int(std::nearbyint(style.height / ty))));
+        break;
+    case CaptionStyle::Size::Window:
+        lblClock->resize(size());
+        break;
+    case CaptionStyle::Size::Auto:
+        break;
+    }
+    setCaptionAutoSize(style.size == CaptionStyle::Size::Auto);
+}
+
+void frmMain::showFace(bool hidden, QRgb key) {
+    const QImage& picture = (hidden ? imgHide : imgShow)->picture();
+    setFace(picture);
+    lblClock->setVisible(!hidden);
+    // A face without a picture, or one that is all transparent, leaves the
+    // window a plain rectangle: an empty shape would make the clock invisible
+    // and unreachable.
+    QRegion shape;
+    if (!picture.isNull())
+        shape = bitmapToRegion(picture, key);
+    if (shape.isEmpty())
+        shape = QRegion(rect());
+    setMask(shape);
 }
 
 void frmMain::setCaptionAutoSize(bool on) {
@@ -408,9 +535,9 @@ void frmMain::focusIfVisible() {
 
 void frmMain::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    if (m_translucent && m_facePixmap.isNull())
+    if (m_translucent && m_face.isNull())
         painter.fillRect(rect(), palette().window()); // no face: a plain window
-    painter.drawPixmap(0, 0, m_facePixmap);           // one picture pixel per logical pixel
+    painter.drawImage(0, 0, m_face);                  // one picture pixel per logical pixel
 }
 
 void frmMain::keyPressEvent(QKeyEvent* event) {
@@ -428,9 +555,9 @@ void frmMain::mousePressEvent(QMouseEvent* event) {
 void frmMain::mouseMoveEvent(QMouseEvent* event) {
     if (m_drag.dragging) {
         drag(event);
-    } else if (quickShow == 1 && hideMode) {
+    } else if (m_state.quickShow == 1 && m_state.hideMode) {
         // The shown face for a while; the tick puts the hidden one back.
-        quickShow = 2;
+        m_state.quickShow = 2;
         skin()->setHide(false);
     }
     // Tray events arrive through trayEvent(), never as moves of the window.
@@ -508,7 +635,7 @@ void frmMain::drag(QMouseEvent* event) {
 
 void frmMain::buttonUp() {
     m_drag.dragging = false;
-    if (dock)
+    if (m_state.dock)
         dockToEdges();
 }
 
@@ -523,15 +650,14 @@ void frmMain::doubleClick(QMouseEvent* event) {
 }
 
 void frmMain::toggleHide() {
-    hideMode = !hideMode;
-    skin()->setHide(hideMode);
+    m_state.hideMode = !m_state.hideMode;
+    skin()->setHide(m_state.hideMode);
 }
 
 void frmMain::dockToEdges() {
     if (m_wayland)
         return; // neither the window's place nor the screen's is known there
-    const qint16 distance = Store::getInteger(QLatin1String(Keys::Section::Settings),
-                                              Keys::Settings::DockDistance, QStringLiteral("20"));
+    const qint16 distance = Store::get(Keys::Settings::DockDistance);
     // The edges of the monitor the window stands on.
     const QRect window(screenPlace(), size());
     const QScreen* on = QGuiApplication::screenAt(window.center());
@@ -546,7 +672,7 @@ void frmMain::dockToEdges() {
 }
 
 void frmMain::openMenu(const QPoint& pos) {
-    menu()->popup(pos);
+    menu()->popup(pos, isVisible(), SysIcon && SysIcon->Visible());
 }
 
 void frmMain::trayEvent(int code) {
@@ -586,7 +712,7 @@ void frmMain::showEvent(QShowEvent* event) {
             m_placeOnShow = false;
             keepOnScreens();
         }
-        keepOffTaskbarAndPager(this, OnTop);
+        keepOffTaskbarAndPager(this, m_state.OnTop);
     }
     QWidget::showEvent(event);
 }

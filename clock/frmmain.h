@@ -5,41 +5,46 @@
 #pragma once
 
 #include "docking.h"
+#include "skin.h"
 #include "ticklogic.h"
 
 #include <QImage>
-#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class CSystrayIcon;
 class KeySignalReceiver;
 class QLabel;
 class QTimer;
-class Skin;
 class frmMenu;
 
 // An invisible picture holder (imgShow, imgHide): it takes the size of the
-// picture put into it. It keeps the picture twice: with hard edges for a
-// window that is cut to a shape, and as the file has it for a translucent
-// window.
+// picture put into it. It keeps the picture once, as the window draws it:
+// with hard edges for a window cut to a shape, or with the file's own alpha
+// and the key colour made transparent for a translucent window.
 class ImageHolder : public QWidget {
     Q_OBJECT
 public:
     explicit ImageHolder(const QString& name, QWidget* parent);
-    // With hard edges (see hardEdges()).
+    // As the window draws it.
     const QImage& picture() const { return m_picture; }
-    // With the file's own alpha.
-    const QImage& softPicture() const { return m_soft; }
-    void setPicture(const QImage& picture);
+    // Takes `picture`, which is drawn as it is (see drawnForm()).
+    void setPicture(const QImage& picture, bool translucent, QRgb key);
+    // Brings a picture kept from an earlier load to the way the window now
+    // draws: a compositor may have come or gone, a key colour changed.
+    void redraw(bool translucent, QRgb key);
+    // `picture`, as the file has it, in the form a window draws.
+    static QImage drawnForm(const QImage& picture, bool translucent, QRgb key);
 
 private:
     QImage m_picture;
-    QImage m_soft;
+    bool m_translucent = false;
+    QRgb m_key = 0;
 };
 
-class frmMain : public QWidget, public ClockState, private TickHost {
+class frmMain : public QWidget, private TickHost, private SkinHost {
     Q_OBJECT
 public:
     explicit frmMain(QWidget* parent = nullptr);
@@ -54,11 +59,9 @@ public:
     // stored place when `moveWindow` (start-up only). A place off every
     // screen is mended when the window is first shown, in its skin's size.
     void loadSettings(bool moveWindow);
-    // Applies OnTop to the window without moving, resizing or hiding it.
-    void setOnTop();
     // The window's top-left corner on the screen, in logical pixels, as the
     // window system has it.
-    QPoint screenPlace() const;
+    QPoint screenPlace() const override;
     // Stores LeftStart, TopStart (twips) and OnTop.
     void saveWindowSettings();
 
@@ -74,8 +77,8 @@ public:
     // Ends the program as Quit does: the menu form stores the module list, the
     // window stores its place and on-top state, the tray icon goes. Safe to
     // call more than once and from inside a skin load.
-    void quitProgram();
-    bool isQuitting() const { return m_quitting; }
+    void quitProgram() override;
+    bool isQuitting() const override { return m_quitting; }
 
     // The clock started a second time: shown again if Minimize hid it, and
     // brought to the front. Nothing while a skin load keeps it hidden.
@@ -91,6 +94,11 @@ public:
     void openMenu(const QPoint& pos);
     // Inverts hideMode and puts up the face it asks for.
     void toggleHide();
+    // The settings the tick and the window work by (loadSettings reads them).
+    const ClockState& state() const { return m_state; }
+    // Keeps the window above the others, or not, at once; stored when the
+    // clock ends.
+    void setOnTop(bool on);
     // Mouse activity over the tray icon: 513 left press, 515 left
     // double-click, 516 right press; other codes do nothing.
     void trayEvent(int code);
@@ -123,10 +131,8 @@ public:
 
     // The face on display (the window's background picture).
     const QImage& face() const { return m_face; }
-    void setFace(const QImage& face);
     // Caption: whether it takes the size of its text.
     bool captionAutoSize() const { return m_captionAutoSize; }
-    void setCaptionAutoSize(bool on);
     // Position and size in twips (logical pixels times the screen's factor).
     int leftTwips() const;
     int topTwips() const;
@@ -143,6 +149,8 @@ public:
 signals:
     // Emitted once, when quitProgram() has stored everything.
     void programEnding();
+    // The on-top state has changed (the menu's check mark follows it).
+    void onTopChanged(bool on);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -165,28 +173,41 @@ private:
     void focusIfVisible() override;
     QWidget* messageParent() override { return this; }
 
+    // SkinHost
+    void hideForLoad() override;
+    void showAfterLoad() override;
+    void applySkin(const SkinData& data, QPoint place) override;
+    void showFace(bool hidden, QRgb key) override;
+    void setHideMode(bool on) override { m_state.hideMode = on; }
+    // Starts DMSkinLoad; says so when it cannot be started. Its process id
+    // goes to `pid` when asked for.
+    bool startSkinLoad(qint64* pid) override;
+
+    void setFace(const QImage& face);
+    void setCaptionAutoSize(bool on);
+    // The caption's place, size, alignment, colours and font.
+    void setCaptionStyle(const CaptionStyle& style);
+    // Applies OnTop to the window without moving, resizing or hiding it.
+    void applyOnTop();
+
     void scheduleTick();
     // The window's and the caption's mouse handlers.
     void buttonDown(QMouseEvent* event);
     void drag(QMouseEvent* event);
     void buttonUp();
     void doubleClick(QMouseEvent* event);
-    // Starts DMSkinLoad; says so when it cannot be started. Its process id
-    // goes to `pid` when asked for.
-    bool startSkinLoad(qint64* pid);
     // Moves the window onto the nearest screen when it is off all of them.
     void keepOnScreens();
 
-    friend class Skin;
-
     KeySignalReceiver* m_keySignals = nullptr;
-    frmMenu* m_menu = nullptr;
-    Skin* m_skin = nullptr;
+    std::unique_ptr<frmMenu> m_menu;
+    std::unique_ptr<Skin> m_skin;
+    ClockState m_state;
     TickLogic m_tick;
     Docking::DragState m_drag;
     QImage m_face;
-    QPixmap m_facePixmap;
     bool m_captionAutoSize = true;
+    int m_captionAlignment = 0; // as the skin gave it, 0..2 or another number
     bool m_translucent = false;
     std::function<bool()> m_compositorProbe;
     bool m_wayland = false;

@@ -1,9 +1,8 @@
 #include "frmmenu.h"
 
-#include "csystrayicon.h"
 #include "filecommondialog.h"
-#include "frmmain.h"
 #include "frmmodule.h"
+#include "keys.h"
 #include "menucommands.h"
 #include "seams.h"
 #include "store.h"
@@ -38,7 +37,7 @@ QMenu* frmMenu::submenu(QMenu* menu, const char* name, const QString& caption) {
     return sub;
 }
 
-frmMenu::frmMenu(frmMain* clock) : QWidget(nullptr), m_clock(clock) {
+frmMenu::frmMenu(QWidget* window, bool onTopAvailable) : QWidget(nullptr), m_window(window) {
     setObjectName(QStringLiteral("frmMenu"));
     setWindowTitle(QStringLiteral("Dialmere menu")); // never shown; not the clock's caption
 
@@ -50,7 +49,7 @@ frmMenu::frmMenu(frmMain* clock) : QWidget(nullptr), m_clock(clock) {
     mnuSetTime = item(mnuPopup, "mnuSetTime", tr("Set Time..."));
     mnuOnTop = item(mnuPopup, "mnuOnTop", tr("Always on top"));
     mnuOnTop->setCheckable(true);
-    if (m_clock->onWayland()) {
+    if (!onTopAvailable) {
         mnuOnTop->setEnabled(false);
         mnuOnTop->setToolTip(
             QStringLiteral("Wayland does not let a program keep its window above others."));
@@ -79,17 +78,20 @@ frmMenu::frmMenu(frmMain* clock) : QWidget(nullptr), m_clock(clock) {
     connect(mnuAlarm, &QAction::triggered, this, [this] { startCompanion("DMAlarm"); });
     connect(mnuSettings, &QAction::triggered, this, [this] { startCompanion("DMSettings"); });
     connect(mnuSetTime, &QAction::triggered, this,
-            [this] { MenuCommands::openDateTimeSettings(m_clock); });
+            [this] { MenuCommands::openDateTimeSettings(m_window); });
     connect(mnuOnTop, &QAction::triggered, this, [this] { mnuOnTop_Click(); });
     connect(mnuModuleLoad, &QAction::triggered, this, [this] { mnuModuleLoad_Click(); });
     connect(mnuModuleUnload, &QAction::triggered, this, [this] { mnuModuleUnload_Click(); });
-    connect(mnuSkinLoad, &QAction::triggered, this, [this] { m_clock->loadSkin("dm"); });
-    connect(mnuSkinAbout, &QAction::triggered, this, [this] { m_clock->aboutSkin(); });
-    connect(mnuImportPX, &QAction::triggered, this, [this] { m_clock->loadSkin("px"); });
-    connect(mnuImportOLVO, &QAction::triggered, this, [this] { m_clock->loadSkin("ol"); });
+    auto requestSkin = [this](const char* type) {
+        return [this, type] { emit skinRequested(QLatin1String(type)); };
+    };
+    connect(mnuSkinLoad, &QAction::triggered, this, requestSkin(Keys::Skin::TypeOwn));
+    connect(mnuSkinAbout, &QAction::triggered, this, &frmMenu::skinInfoRequested);
+    connect(mnuImportPX, &QAction::triggered, this, requestSkin(Keys::Skin::TypePendrix));
+    connect(mnuImportOLVO, &QAction::triggered, this, requestSkin(Keys::Skin::TypeOlvo));
     connect(mnuAbout, &QAction::triggered, this, [this] { startCompanion("DMAbout"); });
     connect(mnuMin, &QAction::triggered, this, [this] { mnuMin_Click(); });
-    connect(mnuQuit, &QAction::triggered, m_clock, &frmMain::quitProgram);
+    connect(mnuQuit, &QAction::triggered, this, &frmMenu::quitRequested);
 
     m_modules.restore();
     syncModules();
@@ -104,40 +106,42 @@ void frmMenu::unload() {
     if (!m_modules.store()) {
         // The list would be lost silently at the next start: say so while
         // the user can still note it.
-        Seams::messages().ask(m_clock, QMessageBox::Warning, QStringLiteral("Dialmere"),
+        Seams::messages().ask(m_window, QMessageBox::Warning, QStringLiteral("Dialmere"),
                               tr("Your module list could not be stored in\n%1")
                                   .arg(QDir::toNativeSeparators(Store::filePath())),
                               QMessageBox::Ok);
     }
 }
 
-void frmMenu::popup(const QPoint& pos) {
+void frmMenu::popup(const QPoint& pos, bool clockShown, bool trayShown) {
     // "Restore" is the only record that Minimize hid the clock; a skin load
     // (F2) shows it again, and then the item must offer Minimize again.
-    if (mnuMin->text() == tr(kRestore) && m_clock->isVisible())
+    if (mnuMin->text() == tr(kRestore) && clockShown)
         mnuMin->setText(tr(kMinimize));
     // Without a tray icon nothing would bring a hidden clock back.
-    const bool trayShown = m_clock->SysIcon && m_clock->SysIcon->Visible();
     mnuMin->setEnabled(trayShown || mnuMin->text() == tr(kRestore));
     mnuPopup->exec(pos);
 }
 
+void frmMenu::setOnTopChecked(bool on) {
+    mnuOnTop->setChecked(on);
+}
+
 void frmMenu::startCompanion(const QString& program) {
-    MenuCommands::startProgram(m_clock, MenuCommands::modulePath(program), program);
+    MenuCommands::startProgram(m_window, MenuCommands::modulePath(program), program);
 }
 
 void frmMenu::mnuOnTop_Click() {
     // QAction has flipped its check mark already.
-    m_clock->OnTop = mnuOnTop->isChecked();
-    m_clock->setOnTop();
+    emit onTopToggled(mnuOnTop->isChecked());
 }
 
 void frmMenu::mnuMin_Click() {
     if (mnuMin->text() == tr(kMinimize)) {
-        m_clock->setVisible(false);
+        emit shownRequested(false);
         mnuMin->setText(tr(kRestore));
     } else {
-        m_clock->setVisible(true);
+        emit shownRequested(true);
         mnuMin->setText(tr(kMinimize));
     }
 }
@@ -159,7 +163,7 @@ void frmMenu::mnuModuleLoad_Click() {
 }
 
 void frmMenu::mnuModuleUnload_Click() {
-    frmModule form(m_modules, m_clock);
+    frmModule form(m_modules, m_window);
     connect(&form, &frmModule::listChanged, this, &frmMenu::syncModules);
     form.exec();
 }
@@ -168,7 +172,7 @@ void frmMenu::mnuModule_Click(int index) {
     if (index < 0 || index >= m_modules.count())
         return;
     const ModuleEntry& entry = m_modules.entry(index);
-    MenuCommands::startProgram(m_clock, entry.path, entry.caption);
+    MenuCommands::startProgram(m_window, entry.path, entry.caption);
 }
 
 void frmMenu::syncModules() {

@@ -1,5 +1,6 @@
 // The hidden menu form: owns the popup menu and the user's module list. It is
-// never shown. Loading it restores the module list; unloading stores it.
+// never shown. Loading it restores the module list; unloading stores it. The
+// commands that concern the clock window are signals the window connects.
 #pragma once
 
 #include "modulelist.h"
@@ -10,21 +11,25 @@
 
 class QAction;
 class QMenu;
-class frmMain;
 
 class frmMenu : public QWidget {
     Q_OBJECT
 public:
-    // Loads the form: builds the menu and restores the module list.
-    explicit frmMenu(frmMain* clock);
+    // Loads the form: builds the menu and restores the module list. Message
+    // boxes and dialogs stand over `window`; "Always on top" is offered only
+    // where the window system can keep a window on top.
+    frmMenu(QWidget* window, bool onTopAvailable);
     ~frmMenu() override;
 
     // Stores the module list (the form's unload). Once only.
     void unload();
 
     // Shows mnuPopup at `pos` and returns when it closes. "Minimize" is
-    // offered only while the tray icon is there to bring the clock back.
-    void popup(const QPoint& pos);
+    // offered only while the tray icon is there to bring the clock back
+    // (`trayShown`); `clockShown` tells whether the clock is on screen now.
+    void popup(const QPoint& pos, bool clockShown, bool trayShown);
+    // The check mark of "Always on top".
+    void setOnTopChecked(bool on);
 
     // The menu tree, in display order.
     QMenu* mnuPopup = nullptr;
@@ -61,13 +66,22 @@ public:
     // Brings the mnuModule items in step with the module list.
     void syncModules();
 
+signals:
+    void onTopToggled(bool on);
+    // "dm", "px" or "ol" (Keys::Skin).
+    void skinRequested(const QString& type);
+    void skinInfoRequested();
+    // Minimize (false) and Restore (true).
+    void shownRequested(bool shown);
+    void quitRequested();
+
 private:
     QAction* item(QMenu* menu, const char* name, const QString& caption);
     QAction* separator(QMenu* menu, const char* name);
     QMenu* submenu(QMenu* menu, const char* name, const QString& caption);
     void startCompanion(const QString& program);
 
-    frmMain* m_clock;
+    QWidget* m_window;
     ModuleList m_modules;
     bool m_unloaded = false;
 };

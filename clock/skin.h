@@ -1,23 +1,51 @@
 // The current skin of the clock window: finds it (asking for an imported skin
-// file, or starting DMSkinLoad and waiting for its choice), reads its texts,
-// pictures, window size and caption style through the key table of its
-// format, applies them to the window, and switches the window's two faces.
+// file, or starting DMSkinLoad and waiting for its choice), reads it apart
+// from the window (SkinReader) and hands what it read to the window, and
+// switches the window's two faces.
 #pragma once
 
 #include "skinfiles.h"
+#include "skinreader.h"
 
 #include <QPoint>
+#include <QRgb>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
 #include <array>
+#include <memory>
 
-class frmMain;
 class FileCommonDialog;
+class QWidget;
+
+// What a skin load does to the clock window; the window implements it.
+class SkinHost {
+public:
+    virtual ~SkinHost() = default;
+    // The window's top-left corner on the screen, in logical pixels.
+    virtual QPoint screenPlace() const = 0;
+    // Hides the window for a load, and makes it anew when a compositor has
+    // come or gone since.
+    virtual void hideForLoad() = 0;
+    virtual void showAfterLoad() = 0;
+    virtual bool isQuitting() const = 0;
+    virtual void quitProgram() = 0;
+    // Starts DMSkinLoad (its process id to `pid` when asked for); says so
+    // when it cannot.
+    virtual bool startSkinLoad(qint64* pid) = 0;
+    // Puts the pictures, the size at `place` and the caption style of `data`
+    // on the window.
+    virtual void applySkin(const SkinData& data, QPoint place) = 0;
+    // Puts up the hidden (true) or shown face, its outline without `key`.
+    virtual void showFace(bool hidden, QRgb key) = 0;
+    virtual void setHideMode(bool on) = 0;
+    // Parent of the load's message boxes and dialog.
+    virtual QWidget* messageParent() = 0;
+};
 
 class Skin {
 public:
-    explicit Skin(frmMain* form);
+    explicit Skin(SkinHost& host);
     ~Skin();
 
     // Chooses the key table for `t`; an empty `t` becomes "dm" (the caller's
@@ -39,9 +67,6 @@ public:
 
     // Between two reads of the store while DMSkinLoad is open.
     static constexpr int WaitPollMs = 200;
-    // The window size of a skin that gives none, in twips.
-    static constexpr int DefaultWidthTwips = 3015;
-    static constexpr int DefaultHeightTwips = 465;
 
     QString skinType;
     std::array<QString, 3> sectionNames; // S1..S3 at 0..2
@@ -54,16 +79,12 @@ private:
     Located locateSkin(QString& dir, QString& name);
     Located waitForSkinLoad(QString& dir, QString& name);
     Located askForSkinFile(QString& dir, QString& name);
-    void readSkinInfo(const QString& path);
-    void loadSkinImages(const QString& dir, const QString& name);
-    void applyClockStyle(const QString& path);
-    // The value of key slot `n` (1..22) in the skin file; "ERROR" for an
-    // unnamed slot.
-    QString slot(const QString& path, int n) const;
+    // The information texts of a "dm" or "ol" skin; others leave them.
+    void readSkinInfo(const SkinData& data);
+    // A line for each picture the skin names that could not be loaded.
+    static QStringList unloadedPictures(const SkinData& data);
 
-    frmMain* m_form;
-    FileCommonDialog* m_dialog = nullptr;
+    SkinHost& m_host;
+    std::unique_ptr<FileCommonDialog> m_dialog;
     bool m_loading = false;
-    QPoint m_place;         // the window's place when the load began
-    QStringList m_unloaded; // a line for each picture this load could not load
 };

@@ -44,8 +44,7 @@ void TickLogic::tick(const QDateTime& now, ClockState& state, TickHost& host) {
         return;
     if (state.hideMode) {
         ++showSeconds;
-        const double showTime = Store::getNumber(Keys::Section::Settings, Keys::Settings::ShowTime,
-                                                 QStringLiteral("3"));
+        const double showTime = Store::get(Keys::Settings::ShowTime);
         if (showSeconds < showTime)
             return;
         host.setHide(true);
@@ -57,8 +56,7 @@ void TickLogic::tick(const QDateTime& now, ClockState& state, TickHost& host) {
 void TickLogic::minuteCheck(qint64 nowSecs, const QDateTime& now, ClockState& state,
                             TickHost& host) {
     tickCount = 0;
-    const QString alarm =
-        Store::get(Keys::Section::Alarm, Keys::Alarm::Time, QLatin1String(Keys::Alarm::NoAlarm));
+    const QString alarm = Store::get(Keys::Alarm::Time);
     const qint64 previous = m_lastCheck;
     m_lastCheck = nowSecs;
     if (alarmDue(alarm, previous, nowSecs))
@@ -73,19 +71,18 @@ void TickLogic::minuteCheck(qint64 nowSecs, const QDateTime& now, ClockState& st
 
 void TickLogic::fireAlarm(TickHost& host) {
     host.focusIfVisible();
-    const int type =
-        Store::getSmallInteger(Keys::Section::Alarm, Keys::Alarm::Type, QStringLiteral("0"));
+    const int type = Store::get(Keys::Alarm::Type);
     if (type == Keys::Alarm::TypeMessage) {
-        const QString text = Store::get(Keys::Section::Alarm, Keys::Alarm::Message,
-                                        QCoreApplication::translate("TickLogic", "Alarm!"));
+        const QString text =
+            Store::getText(Keys::Alarm::Message,
+                           QCoreApplication::translate("TickLogic", Keys::Alarm::Message.def));
         // Not modal: the caption goes on ticking while the box is open.
         Seams::messages().tell(host.messageParent(), QMessageBox::Information,
                                QCoreApplication::translate("TickLogic", "Alarm"), text);
     } else if (type == Keys::Alarm::TypeSound) {
         Seams::messages().beep();
     } else {
-        const QString program =
-            Store::get(Keys::Section::Alarm, Keys::Alarm::Program, QStringLiteral("calc.exe"));
+        const QString program = Store::get(Keys::Alarm::Program);
         if (!Seams::startCommandLine(program))
             Seams::messages().tell(host.messageParent(), QMessageBox::Warning,
                                    QCoreApplication::translate("TickLogic", "Alarm"),

@@ -4,6 +4,8 @@
 // host and a made-up time.
 #pragma once
 
+#include "keys.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QtGlobal>
@@ -12,13 +14,13 @@ class QWidget;
 
 // The clock window's public settings that the tick reads and writes.
 struct ClockState {
-    bool hideMode = false;                              // the hidden face is selected
-    QString timeFormat = QStringLiteral("hh:mm:ss");    // time caption
-    QString dateFormat = QStringLiteral("mmm d, yyyy"); // date tooltip
-    bool dateToolTip = true;                            // keep the date in the tooltip
-    bool dock = false;                                  // snap to the edges after a drag
-    qint16 quickShow = 1;                               // 0 off, 1 armed, 2 showing
-    bool OnTop = false;                                 // keep the window above the others
+    bool hideMode = false;                                         // the hidden face is selected
+    QString timeFormat = Keys::Settings::TimeFormat.defaultText(); // time caption
+    QString dateFormat = Keys::Settings::DateFormat.defaultText(); // date tooltip
+    bool dateToolTip = true;                                       // keep the date in the tooltip
+    bool dock = false;                                             // snap to the edges after a drag
+    qint16 quickShow = 1;                                          // 0 off, 1 armed, 2 showing
+    bool OnTop = false; // keep the window above the others
 };
 
 // What the tick does to the window.

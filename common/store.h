@@ -20,6 +20,8 @@
 // user's file is never cut down to what was read.
 #pragma once
 
+#include "keys.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -28,6 +30,7 @@
 #include <QtGlobal>
 
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 namespace Store {
@@ -61,6 +64,41 @@ quint8 getSmallInteger(const QString& section, const QString& key, const QString
 double getNumber(const QString& section, const QString& key, const QString& def);
 bool getFlag(const QString& section, const QString& key, const QString& def);
 int getTick(const QString& section, const QString& key, const QString& def);
+
+// A key of the table in keys.h, read with the entry's own conversion and
+// default.
+template <typename T> T get(const Keys::Entry<T>& key) {
+    const QString section = key.sectionText(), name = key.nameText(), def = key.defaultText();
+    if constexpr (std::is_same_v<T, bool>)
+        return getFlag(section, name, def);
+    else if constexpr (std::is_same_v<T, qint16>)
+        return getInteger(section, name, def);
+    else if constexpr (std::is_same_v<T, quint8>)
+        return getSmallInteger(section, name, def);
+    else if constexpr (std::is_same_v<T, double>)
+        return getNumber(section, name, def);
+    else
+        return get(section, name, def);
+}
+// The same key as text, for a reader that shows it as typed; `def` for a
+// reader whose default is not the table's.
+template <typename T> QString getText(const Keys::Entry<T>& key) {
+    return get(key.sectionText(), key.nameText(), key.defaultText());
+}
+template <typename T> QString getText(const Keys::Entry<T>& key, const QString& def) {
+    return get(key.sectionText(), key.nameText(), def);
+}
+// The same key as the state of a check box, or as an integer.
+template <typename T> int getTick(const Keys::Entry<T>& key) {
+    return getTick(key.sectionText(), key.nameText(), key.defaultText());
+}
+template <typename T> qint16 getInteger(const Keys::Entry<T>& key) {
+    return getInteger(key.sectionText(), key.nameText(), key.defaultText());
+}
+// Named apart from save(), whose address callers take.
+template <typename T> bool saveKey(const Keys::Entry<T>& key, const QString& text) {
+    return save(key.sectionText(), key.nameText(), text);
+}
 
 // Full path of the store's file (for messages, the README and tests).
 QString filePath();

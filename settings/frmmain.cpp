@@ -160,26 +160,26 @@ frmMain::frmMain(QWidget* parent)
 }
 
 void frmMain::readSettings() {
-    cboTimeFormat->setEditText(Store::get(Section, K::TimeFormat, QStringLiteral("hh:mm:ss")));
-    cboDateFormat->setEditText(Store::get(Section, K::DateFormat, QStringLiteral("mmm d, yyyy")));
-    chkDateToolTip->setChecked(Store::getTick(Section, K::DateToolTip, QStringLiteral("1")));
-    chkDock->setChecked(Store::getFlag(Section, K::Dock, QStringLiteral("False")));
-    txtDockDistance->setText(Store::get(Section, K::DockDistance, QStringLiteral("20")));
-    chkOnTop->setChecked(Store::getFlag(Section, K::OnTop, QStringLiteral("False")));
-    chkQuickShow->setChecked(Store::getTick(Section, K::QuickShow, QStringLiteral("1")));
-    txtShowTime->setText(Store::get(Section, K::ShowTime, QStringLiteral("3")));
+    cboTimeFormat->setEditText(Store::get(K::TimeFormat));
+    cboDateFormat->setEditText(Store::get(K::DateFormat));
+    chkDateToolTip->setChecked(Store::getTick(K::DateToolTip));
+    chkDock->setChecked(Store::get(K::Dock));
+    txtDockDistance->setText(Store::getText(K::DockDistance));
+    chkOnTop->setChecked(Store::get(K::OnTop));
+    chkQuickShow->setChecked(Store::getTick(K::QuickShow));
+    txtShowTime->setText(Store::getText(K::ShowTime));
 }
 
 bool frmMain::saveSettings() {
     const std::pair<const char*, QString> values[] = {
-        {K::TimeFormat, cboTimeFormat->currentText()},
-        {K::DateFormat, cboDateFormat->currentText()},
-        {K::DateToolTip, Conv::tickText(chkDateToolTip->isChecked())},
-        {K::Dock, Conv::tickText(chkDock->isChecked())},
-        {K::DockDistance, txtDockDistance->text()},
-        {K::OnTop, Conv::tickText(chkOnTop->isChecked())},
-        {K::QuickShow, Conv::tickText(chkQuickShow->isChecked())},
-        {K::ShowTime, txtShowTime->text()},
+        {K::TimeFormat.name, cboTimeFormat->currentText()},
+        {K::DateFormat.name, cboDateFormat->currentText()},
+        {K::DateToolTip.name, Conv::tickText(chkDateToolTip->isChecked())},
+        {K::Dock.name, Conv::tickText(chkDock->isChecked())},
+        {K::DockDistance.name, txtDockDistance->text()},
+        {K::OnTop.name, Conv::tickText(chkOnTop->isChecked())},
+        {K::QuickShow.name, Conv::tickText(chkQuickShow->isChecked())},
+        {K::ShowTime.name, txtShowTime->text()},
     };
     bool all = true;
     for (const auto& [key, text] : values)

@@ -160,9 +160,8 @@ void frmMain::buildControls() {
 // Load and the lists
 
 void frmMain::Form_Load() {
-    const QString section = QLatin1String(Keys::Section::Skin);
-    const QString dir = Store::get(section, QLatin1String(Keys::Skin::Dir), QString());
-    const QString name = Store::get(section, QLatin1String(Keys::Skin::Name), QString());
+    const QString dir = Store::get(Keys::Skin::Dir);
+    const QString name = Store::get(Keys::Skin::Name);
     if (!SkinChoice::isValidSkin(dir, name))
         return; // the lists stay on the working folder, the preview as designed
 

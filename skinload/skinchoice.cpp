@@ -14,15 +14,13 @@
 namespace SkinChoice {
 
 namespace {
-bool saveSkinKey(const char* key, const QString& value) {
-    return Seams::publisher().save(QLatin1String(Keys::Section::Skin), QLatin1String(key), value);
+bool saveSkinKey(const Keys::Entry<QString>& key, const QString& value) {
+    return Seams::publisher().save(key.sectionText(), key.nameText(), value);
 }
 } // namespace
 
 bool isSkinSelected() {
-    const QString section = QLatin1String(Keys::Section::Skin);
-    return isValidSkin(Store::get(section, QLatin1String(Keys::Skin::Dir), QString()),
-                       Store::get(section, QLatin1String(Keys::Skin::Name), QString()));
+    return isValidSkin(Store::get(Keys::Skin::Dir), Store::get(Keys::Skin::Name));
 }
 
 QString dirText(const QString& folder) {

@@ -44,9 +44,9 @@ public:
     }
     // Stores the skin as the current one.
     static void select(const QString& dir, const QString& file, const QString& type) {
-        Store::save(Keys::Section::Skin, Keys::Skin::Dir, dir);
-        Store::save(Keys::Section::Skin, Keys::Skin::Name, file);
-        Store::save(Keys::Section::Skin, Keys::Skin::Type, type);
+        Store::saveKey(Keys::Skin::Dir, dir);
+        Store::saveKey(Keys::Skin::Name, file);
+        Store::saveKey(Keys::Skin::Type, type);
     }
     QString root() const { return m_root.path(); }
 

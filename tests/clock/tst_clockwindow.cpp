@@ -84,14 +84,14 @@ void TestClockWindow::cleanup() {
 void TestClockWindow::emptyStoreDefaults() {
     frm->loadSettings(true);
     QCOMPARE(frm->pos(), QPoint(7, 7)); // 100 twips at 15 twips per pixel
-    QVERIFY(frm->dateToolTip);
-    QCOMPARE(frm->timeFormat, QString("hh:mm:ss"));
-    QCOMPARE(frm->dateFormat, QString("mmm d, yyyy"));
-    QVERIFY(!frm->dock);
-    QVERIFY(!frm->OnTop);
+    QVERIFY(frm->state().dateToolTip);
+    QCOMPARE(frm->state().timeFormat, QString("hh:mm:ss"));
+    QCOMPARE(frm->state().dateFormat, QString("mmm d, yyyy"));
+    QVERIFY(!frm->state().dock);
+    QVERIFY(!frm->state().OnTop);
     QVERIFY(!frm->menu()->mnuOnTop->isChecked());
     QVERIFY(!(frm->windowFlags() & Qt::WindowStaysOnTopHint));
-    QCOMPARE(frm->quickShow, qint16(1));
+    QCOMPARE(frm->state().quickShow, qint16(1));
     QCOMPARE(setting("Version"), QString("1.1.0"));
     QCOMPARE(frm->windowTitle(), QString("Dialmere"));
     QVERIFY(frm->windowFlags() & Qt::FramelessWindowHint);
@@ -120,10 +120,10 @@ void TestClockWindow::malformedValues() {
     for (const char* key : {"LeftStart", "TopStart", "DateToolTip", "Dock", "OnTop", "QuickShow"})
         saveSetting(key, value);
     frm->loadSettings(true);
-    QVERIFY(frm->dateToolTip || !flags); // the default of DateToolTip is on
-    QCOMPARE(frm->OnTop, flags);
+    QVERIFY(frm->state().dateToolTip || !flags); // the default of DateToolTip is on
+    QCOMPARE(frm->state().OnTop, flags);
     QCOMPARE(frm->menu()->mnuOnTop->isChecked(), flags);
-    QCOMPARE(frm->quickShow, quickShow);
+    QCOMPARE(frm->state().quickShow, quickShow);
     QVERIFY(frm->pos().x() >= 0 && frm->pos().x() < 200);
 }
 
@@ -231,8 +231,8 @@ void TestClockWindow::f5ClearsTooltipAndRereads() {
     saveSetting("OnTop", "1");
     frm->keyDown(KeySignal::F5);
     QCOMPARE(frm->lblClock->toolTip(), QString());
-    QCOMPARE(frm->timeFormat, QString("h:mm:ss"));
-    QVERIFY(frm->OnTop);
+    QCOMPARE(frm->state().timeFormat, QString("h:mm:ss"));
+    QVERIFY(frm->state().OnTop);
     QCOMPARE(frm->pos(), QPoint(50, 60)); // not moved
 }
 
@@ -242,7 +242,7 @@ void TestClockWindow::onTopKeepsPlaceAndVisibility() {
     QVERIFY(QTest::qWaitForWindowExposed(frm));
     for (bool on : {true, false, true}) {
         frm->menu()->mnuOnTop->trigger(); // the menu command flips the mark
-        QCOMPARE(frm->OnTop, on);
+        QCOMPARE(frm->state().OnTop, on);
         QCOMPARE(bool(frm->windowFlags() & Qt::WindowStaysOnTopHint), on);
         QCOMPARE(bool(frm->windowHandle()->flags() & Qt::WindowStaysOnTopHint), on);
         QVERIFY(frm->isVisible());
@@ -316,12 +316,13 @@ void TestClockWindow::startUpShowsTrayIconAndSkin() {
 }
 
 void TestClockWindow::tickThroughTheWindow() {
+    Store::saveKey(Keys::Settings::TimeFormat, "h:mm:ss");
     frm->loadSettings(false);
-    frm->timeFormat = "h:mm:ss";
     frm->tick();
     QCOMPARE(frm->lblClock->text(), QString("19:05:09"));
     const QSize before = frm->lblClock->size();
-    frm->timeFormat = "h:mm:ss, yyyy";
+    Store::saveKey(Keys::Settings::TimeFormat, "h:mm:ss, yyyy");
+    frm->loadSettings(false);
     clock.time = clock.time.addSecs(1);
     frm->tick();
     QCOMPARE(frm->lblClock->text(), QString("19:05:10, 1899"));

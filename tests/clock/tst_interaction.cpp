@@ -195,7 +195,8 @@ void TestInteraction::releaseSnapsWhenDocking() {
     QFETCH(QString, distance);
     QFETCH(QPoint, to);
     QFETCH(QPoint, expected);
-    clock->dock = dock;
+    save(Keys::Section::Settings, "Dock", dock ? "1" : "0");
+    clock->loadSettings(false);
     save(Keys::Section::Settings, "DockDistance", distance);
     const QPoint screen = clock->screen()->geometry().topLeft();
     clock->move(screen + to);
@@ -217,12 +218,12 @@ void TestInteraction::doubleClickTogglesOnce() {
     QFETCH(bool, onCaption);
     QWidget* target = onCaption ? static_cast<QWidget*>(clock->lblClock) : clock;
     const QPoint at = target->mapToGlobal(QPoint(4, 4));
-    QVERIFY(!clock->hideMode);
+    QVERIFY(!clock->state().hideMode);
     press(target, at);
     release(target, at);
     dclick(target, at);
     release(target, at);
-    QVERIFY(clock->hideMode);
+    QVERIFY(clock->state().hideMode);
     QCOMPARE(clock->face(), clock->imgHide->picture());
     QVERIFY(!clock->lblClock->isVisible());
 
@@ -232,40 +233,44 @@ void TestInteraction::doubleClickTogglesOnce() {
     release(clock, on);
     dclick(clock, on);
     release(clock, on);
-    QVERIFY(!clock->hideMode);
+    QVERIFY(!clock->state().hideMode);
     QCOMPARE(clock->face(), clock->imgShow->picture());
     QVERIFY(clock->lblClock->isVisible());
     QCOMPARE(clock->pos(), origin); // nothing dragged it
 }
 
 void TestInteraction::quickShowStartsOnceUntilItEnds() {
-    clock->hideMode = true;
-    clock->skin()->setHide(true);
-    clock->quickShow = 1;
+    // The quick-show state as the store arms or disarms it.
+    auto setQuickShow = [this](const char* value) {
+        save(Keys::Section::Settings, "QuickShow", value);
+        clock->loadSettings(false);
+    };
+    clock->toggleHide();
+    setQuickShow("1");
     const QPoint at = clock->mapToGlobal(QPoint(5, 5));
     moveTo(clock, at, Qt::NoButton);
-    QCOMPARE(clock->quickShow, qint16(2));
-    QVERIFY(clock->hideMode);
+    QCOMPARE(clock->state().quickShow, qint16(2));
+    QVERIFY(clock->state().hideMode);
     QCOMPARE(clock->face(), clock->imgShow->picture());
     // Further moves do nothing while it runs.
     clock->skin()->setHide(true);
     moveTo(clock, at + QPoint(1, 0), Qt::NoButton);
     QCOMPARE(clock->face(), clock->imgHide->picture());
     // Once it has ended (state 1 again) the next move starts another.
-    clock->quickShow = 1;
+    setQuickShow("1");
     moveTo(clock, at, Qt::NoButton);
-    QCOMPARE(clock->quickShow, qint16(2));
+    QCOMPARE(clock->state().quickShow, qint16(2));
     QCOMPARE(clock->face(), clock->imgShow->picture());
 
     // Off, or not in hide mode: nothing.
-    clock->quickShow = 0;
+    setQuickShow("0");
     clock->skin()->setHide(true);
     moveTo(clock, at, Qt::NoButton);
     QCOMPARE(clock->face(), clock->imgHide->picture());
-    clock->hideMode = false;
-    clock->quickShow = 1;
+    clock->toggleHide();
+    setQuickShow("1");
     moveTo(clock, at, Qt::NoButton);
-    QCOMPARE(clock->quickShow, qint16(1));
+    QCOMPARE(clock->state().quickShow, qint16(1));
 }
 
 void TestInteraction::rightPressOpensMenu_data() {
@@ -297,15 +302,15 @@ void TestInteraction::trayEvents() {
     QVERIFY(clock->SysIcon->Visible());
     emit trays.last->activated(513);
     emit trays.last->activated(515);
-    QVERIFY(clock->hideMode);
+    QVERIFY(clock->state().hideMode);
     emit trays.last->activated(515);
-    QVERIFY(!clock->hideMode);
+    QVERIFY(!clock->state().hideMode);
 
     clock->menu()->mnuMin_Click();
     QVERIFY(!clock->isVisible());
     emit trays.last->activated(513);
     emit trays.last->activated(515);
-    QVERIFY(!clock->hideMode);
+    QVERIFY(!clock->state().hideMode);
     QVERIFY(!clock->isVisible());
 
     MenuWatch watch(clock->menu()->mnuPopup);
@@ -334,7 +339,7 @@ void TestInteraction::minimizeDisabledWithoutTray() {
         bool enabled = false;
         QObject::connect(clock->menu()->mnuPopup, &QMenu::aboutToShow, clock,
                          [&] { enabled = clock->menu()->mnuMin->isEnabled(); });
-        clock->menu()->popup(clock->mapToGlobal(QPoint(2, 2)));
+        clock->openMenu(clock->mapToGlobal(QPoint(2, 2)));
         return enabled;
     };
     QVERIFY(watchEnabled());
@@ -357,7 +362,7 @@ void TestInteraction::trayComingLateAndGoingAway() {
         bool enabled = false;
         QObject::connect(clock->menu()->mnuPopup, &QMenu::aboutToShow, clock,
                          [&] { enabled = clock->menu()->mnuMin->isEnabled(); });
-        clock->menu()->popup(clock->mapToGlobal(QPoint(2, 2)));
+        clock->openMenu(clock->mapToGlobal(QPoint(2, 2)));
         return enabled && clock->menu()->mnuMin->text() == QLatin1String("Minimize");
     };
     delete clock;
@@ -396,7 +401,7 @@ void TestInteraction::secondStartBringsTheClockBack() {
     QVERIFY(clock->isVisible());
     QCOMPARE(clock->pos(), origin);
     MenuWatch watch(clock->menu()->mnuPopup);
-    clock->menu()->popup(clock->mapToGlobal(QPoint(2, 2)));
+    clock->openMenu(clock->mapToGlobal(QPoint(2, 2)));
     QCOMPARE(clock->menu()->mnuMin->text(), QStringLiteral("Minimize"));
 }
 
@@ -409,7 +414,7 @@ void TestInteraction::skinReloadShowsMinimizedClock() {
     clock->keyDown(KeySignal::F2);
     QVERIFY(clock->isVisible());
     MenuWatch watch(menu->mnuPopup);
-    menu->popup(clock->mapToGlobal(QPoint(2, 2)));
+    clock->openMenu(clock->mapToGlobal(QPoint(2, 2)));
     QCOMPARE(watch.spy.size(), 1);
     QCOMPARE(menu->mnuMin->text(), QStringLiteral("Minimize"));
     QVERIFY(menu->mnuMin->isEnabled());
@@ -423,7 +428,7 @@ void TestInteraction::keysWhileHidden() {
     // From another program, through the key signal.
     QVERIFY(clock->keySignals()->listen());
     QVERIFY(KeySignal::send(KeySignal::F5, false));
-    QTRY_VERIFY(clock->dock);
+    QTRY_VERIFY(clock->state().dock);
     QVERIFY(!clock->isVisible());
     clock->keyDown(KeySignal::F10);
     QVERIFY(!clock->isVisible());
@@ -439,9 +444,9 @@ void TestInteraction::f5KeepsPlaceAndClearsTooltip() {
     QApplication::sendEvent(clock, &f5);
     QCOMPARE(clock->lblClock->toolTip(), QString());
     QCOMPARE(clock->pos(), origin + QPoint(40, 30));
-    QVERIFY(clock->OnTop);
+    QVERIFY(clock->state().OnTop);
     QVERIFY(clock->menu()->mnuOnTop->isChecked());
-    QCOMPARE(clock->timeFormat, QStringLiteral("h:mm"));
+    QCOMPARE(clock->state().timeFormat, QStringLiteral("h:mm"));
 }
 
 void TestInteraction::quitStoresModulesAndPlace() {

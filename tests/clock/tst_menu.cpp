@@ -223,13 +223,13 @@ void TestMenu::companionsStartFromModulesFolder() {
 }
 
 void TestMenu::onTopTwiceIsAsBefore() {
-    QVERIFY(!clock->OnTop);
+    QVERIFY(!clock->state().OnTop);
     menu->mnuOnTop->trigger();
-    QVERIFY(clock->OnTop);
+    QVERIFY(clock->state().OnTop);
     QVERIFY(menu->mnuOnTop->isChecked());
     QVERIFY(clock->windowFlags() & Qt::WindowStaysOnTopHint);
     menu->mnuOnTop->trigger();
-    QVERIFY(!clock->OnTop);
+    QVERIFY(!clock->state().OnTop);
     QVERIFY(!menu->mnuOnTop->isChecked());
     QVERIFY(!(clock->windowFlags() & Qt::WindowStaysOnTopHint));
     // Not stored until the clock closes.

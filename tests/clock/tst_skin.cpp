@@ -33,8 +33,8 @@ QColor textColour(const QLabel* l) {
 QColor backColour(const QLabel* l) {
     return l->palette().color(QPalette::Window);
 }
-QString storedSkin(const char* key) {
-    return Store::get(Keys::Section::Skin, key, "<absent>");
+QString storedSkin(const Keys::Entry<QString>& key) {
+    return Store::getText(key, "<absent>");
 }
 bool sameArea(const QRegion& a, const QRegion& b) {
     return (a ^ b).isEmpty();
@@ -86,6 +86,8 @@ private slots:
     void softEdgesAreCutOrOpaque();
     void translucentWindowKeepsSoftEdges();
     void facesAndOutline();
+    void oneFileForBothFacesIsKeptOnce_data();
+    void oneFileForBothFacesIsKeptOnce();
     void faceWithoutPictureIsARectangle_data();
     void faceWithoutPictureIsARectangle();
     void reloadInHideModeShowsTheShownFace();
@@ -169,7 +171,7 @@ void TestSkin::ownFormatExample() {
     QCOMPARE(storedSkin(Keys::Skin::Dir), dir);
     QCOMPARE(storedSkin(Keys::Skin::Name), QString("steel.ini"));
     QVERIFY(frm->isVisible());
-    QVERIFY(!frm->hideMode);
+    QVERIFY(!frm->state().hideMode);
     QVERIFY(frm->lblClock->isVisible());
     QCOMPARE(frm->face(), frm->imgShow->picture());
     QCOMPARE(frm->imgShow->size(), QSize(150, 40));
@@ -362,8 +364,8 @@ void TestSkin::unknownTypeReadsOwnKeysAndAsks() {
         fixture->write("odd", "odd.ini",
                        "[skin]\nname=Odd\n[background]\nwidth=33\nheight=22\n"
                        "[clock]\noffset=9,9\nfontcolor=0,0,255\nfontsize=17\nfontbold=0\n");
-    Store::save(Keys::Section::Skin, Keys::Skin::Type, "zz");
-    Store::save(Keys::Section::Skin, Keys::Skin::Dir, "");
+    Store::saveKey(Keys::Skin::Type, "zz");
+    Store::saveKey(Keys::Skin::Dir, "");
     dialog.answer(dir + "odd.ini");
     QVERIFY(frm->skin()->InitSkin());
     QCOMPARE(dialog.asked.size(), 1);
@@ -606,15 +608,42 @@ void TestSkin::facesAndOutline() {
     ownSkin("faces", kStandardImage);
     QVERIFY(frm->skin()->InitSkin());
     const QRegion shown = frm->mask();
-    frm->hideMode = true;
-    frm->skin()->setHide(true);
+    frm->toggleHide();
     QCOMPARE(frm->face(), frm->imgHide->picture());
     QVERIFY(!frm->lblClock->isVisible());
     QVERIFY(sameArea(frm->mask(), bitmapToRegion(frm->imgHide->picture(), 0xFF00FF)));
-    QVERIFY(frm->hideMode); // setHide leaves the flag to its callers
     frm->skin()->setHide(false);
+    QVERIFY(frm->state().hideMode); // setHide leaves the flag to its callers
     QVERIFY(frm->lblClock->isVisible());
     QVERIFY(sameArea(frm->mask(), shown));
+}
+
+// A big skin costs one picture: the faces of one file, and the face on
+// display, share their pixels, drawn hard-edged or translucent.
+void TestSkin::oneFileForBothFacesIsKeptOnce_data() {
+    QTest::addColumn<bool>("translucent");
+    QTest::newRow("shaped window") << false;
+    QTest::newRow("translucent window") << true;
+}
+
+void TestSkin::oneFileForBothFacesIsKeptOnce() {
+    QFETCH(bool, translucent);
+    QImage soft(60, 30, QImage::Format_ARGB32);
+    soft.fill(qRgba(0, 0, 200, 255));
+    soft.setPixel(3, 3, qRgba(250, 0, 0, 100));
+    fixture->save("once", "face.png", soft);
+    const QString dir =
+        fixture->write("once", "skin.ini", "[background]\nimage=face.png\nhideimage=FACE.png\n");
+    SkinFixture::select(dir, "skin.ini", "dm");
+    frm->setCompositorProbe([&] { return translucent; });
+    QVERIFY(frm->skin()->InitSkin());
+    QCOMPARE(frm->translucent(), translucent);
+    QCOMPARE(frm->imgHide->picture().constBits(), frm->imgShow->picture().constBits());
+    QCOMPARE(frm->face().constBits(), frm->imgShow->picture().constBits());
+    frm->toggleHide();
+    QCOMPARE(frm->face().constBits(), frm->imgShow->picture().constBits());
+    QCOMPARE(frm->mask().contains(QPoint(3, 3)), translucent); // soft pixel: cut or kept
+    QCOMPARE(messages.shown.size(), 0);
 }
 
 void TestSkin::faceWithoutPictureIsARectangle_data() {
@@ -641,10 +670,9 @@ void TestSkin::faceWithoutPictureIsARectangle() {
 void TestSkin::reloadInHideModeShowsTheShownFace() {
     ownSkin("f2", kStandardImage);
     QVERIFY(frm->skin()->InitSkin());
-    frm->hideMode = true;
-    frm->skin()->setHide(true);
+    frm->toggleHide();
     frm->keyDown(KeySignal::F2);
-    QVERIFY(!frm->hideMode);
+    QVERIFY(!frm->state().hideMode);
     QVERIFY(frm->lblClock->isVisible());
     QCOMPARE(frm->face(), frm->imgShow->picture());
 }
@@ -652,7 +680,7 @@ void TestSkin::reloadInHideModeShowsTheShownFace() {
 void TestSkin::importAsksWithTheDialog() {
     fixture->save("imp", "main.bmp", SkinFixture::picture({30, 20}, Qt::gray));
     const QString dir = fixture->write("imp", "any name.ini", "[Font]\n");
-    Store::save(Keys::Section::Skin, Keys::Skin::Type, "ol");
+    Store::saveKey(Keys::Skin::Type, "ol");
     dialog.answer(dir + "any name.ini");
     QVERIFY(frm->skin()->InitSkin());
     QCOMPARE(dialog.asked.size(), 1);
@@ -669,7 +697,7 @@ void TestSkin::importRetryAndCancel() {
     fixture->save("imp", "main.bmp", SkinFixture::picture({30, 20}, Qt::gray));
     fixture->save("imp", "shade.bmp", SkinFixture::picture({20, 20}, Qt::gray));
     const QString dir = fixture->write("imp", "o.ini", "[Font]\n");
-    Store::save(Keys::Section::Skin, Keys::Skin::Type, "ol");
+    Store::saveKey(Keys::Skin::Type, "ol");
     // Cancelled, then a file that does not exist, then the skin.
     for (const QString& answer : {QString(), dir + "nothing.ini", dir + "o.ini"})
         dialog.answer(answer);
@@ -683,7 +711,7 @@ void TestSkin::importRetryAndCancel() {
              QString("You have not chosen a skin. Press OK to try again or Cancel to quit."));
 
     // Cancel in the retry box ends the program as Quit does.
-    Store::save(Keys::Section::Skin, Keys::Skin::Dir, "");
+    Store::saveKey(Keys::Skin::Dir, "");
     QSignalSpy ending(frm, &frmMain::programEnding);
     dialog.answer(QString());
     messages.answers << QMessageBox::Cancel;

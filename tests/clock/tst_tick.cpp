@@ -34,9 +34,9 @@ public:
 const QDateTime kBase(QDate(2001, 12, 8), QTime(7, 29, 55));
 
 void saveAlarm(const QString& time, const QString& type = QString()) {
-    Store::save(Keys::Section::Alarm, Keys::Alarm::Time, time);
+    Store::saveKey(Keys::Alarm::Time, time);
     if (!type.isNull())
-        Store::save(Keys::Section::Alarm, Keys::Alarm::Type, type);
+        Store::saveKey(Keys::Alarm::Type, type);
 }
 
 } // namespace
@@ -147,7 +147,7 @@ void TestTick::alarmActions() {
     QFETCH(int, beeps);
     QFETCH(int, starts);
     saveAlarm("07:30:00", type);
-    Store::save(Keys::Section::Alarm, Keys::Alarm::Program, "xclock -digital");
+    Store::saveKey(Keys::Alarm::Program, "xclock -digital");
     TickLogic logic;
     ClockState state;
     FakeHost host;
@@ -169,7 +169,7 @@ void TestTick::alarmActions() {
 
 void TestTick::alarmProgramThatCannotStartIsNamed() {
     saveAlarm("07:30:00", "2");
-    Store::save(Keys::Section::Alarm, Keys::Alarm::Program, "/no/such/program --now");
+    Store::saveKey(Keys::Alarm::Program, "/no/such/program --now");
     processes.refuse = true;
     TickLogic logic;
     ClockState state;
@@ -246,7 +246,7 @@ void TestTick::quickShow() {
     QFETCH(int, endsOnTick);
     QFETCH(bool, hiddenFaceBack);
     if (!showTime.isNull())
-        Store::save(Keys::Section::Settings, Keys::Settings::ShowTime, showTime);
+        Store::saveKey(Keys::Settings::ShowTime, showTime);
     TickLogic logic;
     ClockState state;
     state.hideMode = hideMode;

@@ -757,9 +757,9 @@ void TestKeySignal::clockProgramObeysSignals() {
     QVERIFY(ini.open(QIODevice::WriteOnly));
     ini.write("[skin]\nname=Plain\n");
     ini.close();
-    QVERIFY(Store::save(Keys::Section::Skin, Keys::Skin::Type, Keys::Skin::TypeOwn));
-    QVERIFY(Store::save(Keys::Section::Skin, Keys::Skin::Dir, skinDir));
-    QVERIFY(Store::save(Keys::Section::Skin, Keys::Skin::Name, QStringLiteral("plain.ini")));
+    QVERIFY(Store::saveKey(Keys::Skin::Type, Keys::Skin::TypeOwn));
+    QVERIFY(Store::saveKey(Keys::Skin::Dir, skinDir));
+    QVERIFY(Store::saveKey(Keys::Skin::Name, QStringLiteral("plain.ini")));
     QProcess clock;
     clock.start(bin, {});
     QVERIFY(clock.waitForStarted(5000));

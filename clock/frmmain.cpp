@@ -345,7 +345,7 @@ void frmMain::tick() {
 
 void frmMain::scheduleTick() {
     if (!m_quitting)
-        timTimer->start(TickLogic::msUntilNextTick(Seams::clock().now()));
+        timTimer->start(m_tick.msUntilNextTick(Seams::clock().now(), lblClock->isVisible()));
 }
 
 void frmMain::setTranslucent(bool on) {
@@ -447,6 +447,12 @@ void frmMain::mouseDoubleClickEvent(QMouseEvent* event) {
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     if (watched != lblClock)
         return QWidget::eventFilter(watched, event);
+    // The tick sleeps while the caption is off the screen: it shows the time
+    // at once when it comes back.
+    if (event->type() == QEvent::Show && m_tick.sleeping() && !m_quitting) {
+        tick();
+        scheduleTick();
+    }
     switch (event->type()) {
     case QEvent::MouseButtonPress:
         buttonDown(static_cast<QMouseEvent*>(event));

@@ -11,16 +11,15 @@
 #include "region.h"
 #include "seams.h"
 #include "skinformat.h"
+#include "skinloadwait.h"
 #include "store.h"
 #include "twips.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QLabel>
 #include <QRegularExpression>
-#include <QTimer>
 #include <cmath>
 
 namespace {
@@ -128,33 +127,25 @@ Skin::Located Skin::waitForSkinLoad(QString& dir, QString& name) {
     if (!m_form->startSkinLoad(&pid))
         return Located::Quit; // the user has been told which program is missing
 
-    // Let events run (the tick, the tray icon, key signals) and read the store
-    // a few times a second, until DMSkinLoad has stored a skin or given up.
-    QEventLoop loop;
-    QTimer poll;
-    poll.setInterval(WaitPollMs);
+    // Read the store whenever it changes or the browser ends, until
+    // DMSkinLoad has stored a skin or given up.
+    SkinLoadWait wait(Store::filePath(), pid);
+    QObject::connect(m_form, &frmMain::programEnding, &wait, &SkinLoadWait::recheck);
     Located result = Located::Quit;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (m_form->isQuitting()) {
-            loop.quit();
-            return;
-        }
-        // Asked before the store is read: whatever it stored before it
-        // ended is then in the store.
-        const bool running = Seams::processes().isRunning(pid);
+    wait.run([&] {
+        if (m_form->isQuitting())
+            return true;
+        const bool running = wait.processRunning();
         dir = Store::get(Section::Skin, Keys::Skin::Dir, QString());
         name = Store::get(Section::Skin, Keys::Skin::Name, QString());
         skinType = Store::get(Section::Skin, Keys::Skin::Type, QLatin1String(Keys::Skin::TypeOwn));
         if (isValidSkin(dir, name)) {
             result = Located::Found;
-            loop.quit();
-        } else if (dir == QLatin1String(Keys::Skin::CancelMarker) || !running) {
-            // Given up, or closed without a word: either way no skin comes.
-            loop.quit();
+            return true;
         }
+        // Given up, or closed without a word: either way no skin comes.
+        return dir == QLatin1String(Keys::Skin::CancelMarker) || !running;
     });
-    poll.start();
-    loop.exec();
     // The browser stores the type of the skin it chose ("px" and "ol" too):
     // the key table must be that type's.
     if (result == Located::Found)

@@ -37,8 +37,6 @@ public:
     QString aboutText() const;
     bool isLoading() const { return m_loading; }
 
-    // Between two reads of the store while DMSkinLoad is open.
-    static constexpr int WaitPollMs = 200;
     // The window size of a skin that gives none, in twips.
     static constexpr int DefaultWidthTwips = 3015;
     static constexpr int DefaultHeightTwips = 465;

@@ -13,11 +13,18 @@ SkinLoadWait::SkinLoadWait(const QString& storeFile, qint64 pid) : m_file(storeF
         m_ended = true;
         recheck();
     });
-    if (!watched) {
-        m_fallback = new QTimer(this);
-        m_fallback->setInterval(FallbackPollMs);
-        connect(m_fallback, &QTimer::timeout, this, &SkinLoadWait::recheck);
-    }
+    if (!watched)
+        needFallback();
+}
+
+void SkinLoadWait::needFallback() {
+    if (m_fallback)
+        return;
+    m_fallback = new QTimer(this);
+    m_fallback->setInterval(FallbackPollMs);
+    connect(m_fallback, &QTimer::timeout, this, &SkinLoadWait::recheck);
+    if (m_running)
+        m_fallback->start();
 }
 
 void SkinLoadWait::arm() {
@@ -35,8 +42,9 @@ void SkinLoadWait::arm() {
             m_watcher.removePath(path);
     }
     for (const QString& path : want) {
-        if (!have.contains(path))
-            m_watcher.addPath(path);
+        // Out of watches (the user's inotify limit): look now and then.
+        if (!have.contains(path) && !m_watcher.addPath(path))
+            needFallback();
     }
 }
 

@@ -28,7 +28,8 @@ public:
     // before it ended is then in the store.
     bool processRunning() const;
 
-    // How often the process is looked at where its end cannot be watched.
+    // How often the store and the process are looked at where they cannot be
+    // watched.
     static constexpr int FallbackPollMs = 200;
 
 public slots:
@@ -40,6 +41,8 @@ private:
     // an atomic replace or a first save makes a new file the old watch does
     // not follow.
     void arm();
+    // Looks every FallbackPollMs from now on, for what cannot be watched.
+    void needFallback();
 
     QString m_file;
     qint64 m_pid;

@@ -151,8 +151,11 @@ frmMenu* frmMain::menu() {
 }
 
 Skin* frmMain::skin() {
-    if (!m_skin)
+    if (!m_skin) {
         m_skin = std::make_unique<Skin>(*static_cast<SkinHost*>(this));
+        // A wait for DMSkinLoad gives up when the program ends meanwhile.
+        connect(this, &frmMain::programEnding, this, [this] { m_skin->recheckWait(); });
+    }
     return m_skin.get();
 }
 
@@ -372,7 +375,7 @@ void frmMain::tick() {
 
 void frmMain::scheduleTick() {
     if (!m_quitting)
-        timTimer->start(TickLogic::msUntilNextTick(Seams::clock().now()));
+        timTimer->start(m_tick.msUntilNextTick(Seams::clock().now(), lblClock->isVisible()));
 }
 
 void frmMain::setTranslucent(bool on) {
@@ -574,6 +577,12 @@ void frmMain::mouseDoubleClickEvent(QMouseEvent* event) {
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     if (watched != lblClock)
         return QWidget::eventFilter(watched, event);
+    // The tick sleeps while the caption is off the screen: it shows the time
+    // at once when it comes back.
+    if (event->type() == QEvent::Show && m_tick.sleeping() && !m_quitting) {
+        tick();
+        scheduleTick();
+    }
     switch (event->type()) {
     case QEvent::MouseButtonPress:
         buttonDown(static_cast<QMouseEvent*>(event));

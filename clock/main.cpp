@@ -16,7 +16,18 @@ int main(int argc, char* argv[]) {
         return *code;
     // XWayland where it is there: only X11 lets the clock place and shape itself.
     applyPlatformChoice();
+    // The tick repaints a caption of a few hundred pixels: sent through the X
+    // connection it needs no shared-memory segment and no completion event
+    // to wait for, which would wake the clock twice more each second. Qt
+    // chooses per connection, not per window; the face, the one big picture,
+    // goes over the connection once per skin load. The programs the clock
+    // starts choose for themselves.
+    const bool ownShmChoice = !qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM");
+    if (ownShmChoice)
+        qputenv("QT_XCB_NO_MITSHM", "1");
     QApplication app(argc, argv);
+    if (ownShmChoice)
+        qunsetenv("QT_XCB_NO_MITSHM");
     // Ties the windows to the installed desktop entry (its icon and name).
     QGuiApplication::setDesktopFileName(QStringLiteral(DIALMERE_DESKTOP_ID));
     Translation::installForSystem();

@@ -5,13 +5,12 @@
 #include "modskin.h"
 #include "seams.h"
 #include "skinformat.h"
+#include "skinloadwait.h"
 #include "store.h"
 #include "twips.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
-#include <QTimer>
 
 namespace {
 
@@ -105,38 +104,36 @@ Skin::Located Skin::waitForSkinLoad(QString& dir, QString& name) {
     if (!m_host.startSkinLoad(&pid))
         return Located::Quit; // the user has been told which program is missing
 
-    // Let events run (the tick, the tray icon, key signals) and read the store
-    // a few times a second, until DMSkinLoad has stored a skin or given up.
-    QEventLoop loop;
-    QTimer poll;
-    poll.setInterval(WaitPollMs);
+    // Read the store whenever it changes or the browser ends, until
+    // DMSkinLoad has stored a skin or given up.
+    SkinLoadWait wait(Store::filePath(), pid);
+    m_wait = &wait;
     Located result = Located::Quit;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (m_host.isQuitting()) {
-            loop.quit();
-            return;
-        }
-        // Asked before the store is read: whatever it stored before it
-        // ended is then in the store.
-        const bool running = Seams::processes().isRunning(pid);
+    wait.run([&] {
+        if (m_host.isQuitting())
+            return true;
+        const bool running = wait.processRunning();
         dir = Store::get(Keys::Skin::Dir);
         name = Store::get(Keys::Skin::Name);
         skinType = Store::get(Keys::Skin::Type);
         if (isValidSkin(dir, name)) {
             result = Located::Found;
-            loop.quit();
-        } else if (dir == QLatin1String(Keys::Skin::CancelMarker) || !running) {
-            // Given up, or closed without a word: either way no skin comes.
-            loop.quit();
+            return true;
         }
+        // Given up, or closed without a word: either way no skin comes.
+        return dir == QLatin1String(Keys::Skin::CancelMarker) || !running;
     });
-    poll.start();
-    loop.exec();
+    m_wait = nullptr;
     // The browser stores the type of the skin it chose ("px" and "ol" too):
     // the key table must be that type's.
     if (result == Located::Found)
         setSkinType(skinType);
     return result;
+}
+
+void Skin::recheckWait() {
+    if (m_wait)
+        m_wait->recheck();
 }
 
 Skin::Located Skin::askForSkinFile(QString& dir, QString& name) {

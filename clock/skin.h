@@ -16,6 +16,7 @@
 #include <memory>
 
 class FileCommonDialog;
+class SkinLoadWait;
 class QWidget;
 
 // What a skin load does to the clock window; the window implements it.
@@ -65,8 +66,9 @@ public:
     QString aboutText() const;
     bool isLoading() const { return m_loading; }
 
-    // Between two reads of the store while DMSkinLoad is open.
-    static constexpr int WaitPollMs = 200;
+    // Asks a running wait for DMSkinLoad to look again (the program is
+    // ending, so the wait gives up).
+    void recheckWait();
 
     QString skinType;
     std::array<QString, 3> sectionNames; // S1..S3 at 0..2
@@ -86,5 +88,6 @@ private:
 
     SkinHost& m_host;
     std::unique_ptr<FileCommonDialog> m_dialog;
+    SkinLoadWait* m_wait = nullptr; // while waiting for DMSkinLoad
     bool m_loading = false;
 };

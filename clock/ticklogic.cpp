@@ -10,10 +10,28 @@
 
 namespace {
 const QString kAlarmCompareFormat = QStringLiteral("hh:mm:ss");
+
+qint64 floorDiv(qint64 a, qint64 b) {
+    return a >= 0 ? a / b : -((b - 1 - a) / b);
+}
 } // namespace
 
-int TickLogic::msUntilNextTick(const QDateTime& now) {
-    return 1000 - now.time().msec() + TickLagMs;
+QDateTime TickLogic::shownTime(const QDateTime& now) const {
+    const qint64 ms = now.toMSecsSinceEpoch();
+    const qint64 early = m_armedFor * 1000 - ms;
+    if (m_armedFor > floorDiv(ms, 1000) && early <= EarlyWakeMs)
+        return now.addMSecs(early);
+    return now;
+}
+
+int TickLogic::msUntilNextTick(const QDateTime& now, bool captionOnScreen) {
+    const qint64 ms = now.toMSecsSinceEpoch();
+    const qint64 wall = floorDiv(ms, 1000);
+    // The second on show: one ahead of the wall clock after an early wake-up.
+    const qint64 current = m_lastShown == wall + 1 ? m_lastShown : wall;
+    m_sleeping = !captionOnScreen;
+    m_armedFor = m_sleeping ? (floorDiv(current, 60) + 1) * 60 : current + 1;
+    return int(m_armedFor * 1000 - ms);
 }
 
 bool TickLogic::alarmDue(const QString& alarmText, qint64 previous, qint64 now) {
@@ -29,10 +47,12 @@ bool TickLogic::alarmDue(const QString& alarmText, qint64 previous, qint64 now) 
     return false;
 }
 
-void TickLogic::tick(const QDateTime& now, ClockState& state, TickHost& host) {
+void TickLogic::tick(const QDateTime& wallNow, ClockState& state, TickHost& host) {
+    const QDateTime now = shownTime(wallNow);
     host.setCaption(formatTime(now.time(), state.timeFormat));
 
     const qint64 nowSecs = now.toSecsSinceEpoch();
+    m_lastShown = nowSecs;
     if (m_lastCheck < 0)
         m_lastCheck = nowSecs - 1; // the start-up second counts for the alarm
     tickCount = quint8(qMin(255, tickCount + 1));

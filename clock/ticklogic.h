@@ -43,11 +43,16 @@ public:
     // Runs one tick at `now` (local time) on `state` and `host`.
     void tick(const QDateTime& now, ClockState& state, TickHost& host);
 
-    // Milliseconds from `now` until just after the next whole second: the
-    // tick is aligned to the wall clock, so the caption changes within a few
-    // milliseconds of the real second.
-    static int msUntilNextTick(const QDateTime& now);
-    static constexpr int TickLagMs = 5;
+    // Milliseconds from `now` until the next whole second the clock must wake
+    // for: the next second while the caption is on screen, otherwise the next
+    // minute (the minute check is all a hidden caption needs). Re-armed from
+    // the wall clock at every tick, so no lag accumulates.
+    int msUntilNextTick(const QDateTime& now, bool captionOnScreen);
+    // Whether the last arming was for a minute rather than the next second.
+    bool sleeping() const { return m_sleeping; }
+    // A wake-up this close before the second it was armed for belongs to that
+    // second: timers may fire a hair early against the wall clock.
+    static constexpr int EarlyWakeMs = 5;
 
     // A gap between two minute checks from which on an alarm is not fired
     // (a clock that wakes from a long suspend does not sound a stale alarm).
@@ -65,6 +70,12 @@ private:
     void minuteCheck(qint64 nowSecs, const QDateTime& now, ClockState& state, TickHost& host);
     void fireAlarm(TickHost& host);
 
+    // The time a tick at `now` stands for (see EarlyWakeMs).
+    QDateTime shownTime(const QDateTime& now) const;
+
     // Second (since the epoch) of the last minute check; -1 before the first tick.
     qint64 m_lastCheck = -1;
+    qint64 m_lastShown = -1; // second of the last tick
+    qint64 m_armedFor = -1;  // second the timer was last armed for
+    bool m_sleeping = false;
 };

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QProcess>
+#include <QSocketNotifier>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -14,6 +15,7 @@
 #endif
 #ifdef Q_OS_LINUX
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #endif
 
 namespace {
@@ -76,6 +78,30 @@ public:
         return true;
 #else
         return startDetachedWithPid(program, arguments, pid);
+#endif
+    }
+    bool watchEnd(qint64 pid, QObject* context, std::function<void()> ended) override {
+#if defined(Q_OS_LINUX) && defined(SYS_pidfd_open)
+        if (pid <= 0 || !context)
+            return false;
+        // A pidfd turns readable when the process ends, whoever reaps it.
+        const int fd = int(::syscall(SYS_pidfd_open, pid_t(pid), 0));
+        if (fd < 0)
+            return false;
+        auto* notifier = new QSocketNotifier(qintptr(fd), QSocketNotifier::Read, context);
+        QObject::connect(notifier, &QObject::destroyed, [fd] { ::close(fd); });
+        QObject::connect(notifier, &QSocketNotifier::activated, notifier,
+                         [notifier, ended = std::move(ended)] {
+                             notifier->setEnabled(false); // it stays readable
+                             notifier->deleteLater();
+                             ended();
+                         });
+        return true;
+#else
+        Q_UNUSED(pid);
+        Q_UNUSED(context);
+        Q_UNUSED(ended);
+        return false;
 #endif
     }
 };

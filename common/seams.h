@@ -10,9 +10,11 @@
 #include <QMessageBox>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include <utility>
 
+class QObject;
 class QWidget;
 
 namespace Seams {
@@ -73,6 +75,15 @@ public:
     }
     // Whether the process `pid` is still alive. An unknown id (0) counts as alive.
     virtual bool isRunning(qint64 pid);
+    // Calls `ended` once, from the event loop, when the process `pid` ends
+    // (never after `context` is gone). False when its end cannot be watched
+    // (an unknown id, or no means on this platform): ask isRunning() instead.
+    virtual bool watchEnd(qint64 pid, QObject* context, std::function<void()> ended) {
+        Q_UNUSED(pid);
+        Q_UNUSED(context);
+        Q_UNUSED(ended);
+        return false;
+    }
 };
 
 // Texts are always shown as plain text: many come from skin files and file

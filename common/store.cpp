@@ -5,6 +5,7 @@
 #include "conversions.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -595,10 +596,27 @@ namespace {
 // about a millisecond; others saving at the same time only make it wait.
 constexpr int kStallMs = 3000;
 
+// What tells one version of the store's file from another without reading it:
+// an atomic replace makes a new inode, a change in place moves the change time.
+struct Stamp {
+    bool valid = false;
+    bool absent = false; // no file at the path
+    quint64 device = 0, inode = 0;
+    qint64 size = 0, mtimeNs = 0, ctimeNs = 0;
+    bool operator==(const Stamp& o) const {
+        return valid && o.valid && device == o.device && inode == o.inode && size == o.size &&
+               mtimeNs == o.mtimeNs && ctimeNs == o.ctimeNs;
+    }
+};
+
 struct State {
     bool cached = false;
     QByteArray bytes; // the file at the last parse
     IniDocument document;
+    // The file's stamp, taken before the read that gave `bytes`, and whether
+    // that stamp may stand for the bytes (see settled()).
+    Stamp stamp;
+    bool trusted = false;
     bool leftoversChecked = false;
 };
 
@@ -613,6 +631,41 @@ QMutex& mutex() {
 }
 
 enum class ReadResult { Ok, Absent, Failed, Refused };
+
+Stamp stampOf(const QString& path) {
+    Stamp stamp;
+#ifdef Q_OS_UNIX
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
+        stamp.absent = errno == ENOENT || errno == ENOTDIR;
+        return stamp;
+    }
+    if (!S_ISREG(st.st_mode))
+        return stamp;
+    stamp.valid = true;
+    stamp.device = quint64(st.st_dev);
+    stamp.inode = quint64(st.st_ino);
+    stamp.size = qint64(st.st_size);
+    stamp.mtimeNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    stamp.ctimeNs = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+#else
+    Q_UNUSED(path); // no inode or change time to go by: read every time
+#endif
+    return stamp;
+}
+
+// Whether a file with `stamp` can no longer change without changing its
+// stamp: a write in place within the same tick of the file system's clock
+// keeps the times, so a file changed that recently is read again. File
+// systems that keep whole seconds get a margin of two.
+bool settled(const Stamp& stamp) {
+    if (!stamp.valid)
+        return false;
+    const qint64 latest = std::max(stamp.mtimeNs, stamp.ctimeNs);
+    const qint64 marginNs =
+        latest % 1000000000 == 0 ? qint64(2100) * 1000000 : qint64(20) * 1000000;
+    return latest + marginNs < QDateTime::currentMSecsSinceEpoch() * 1000000;
+}
 
 // Says once per program and cause why the store is not read, so a clock that
 // reads the store every minute does not fill a log.
@@ -789,6 +842,36 @@ private:
     std::unique_ptr<QLockFile> m_qt; // or QLockFile's, after a takeover
 };
 
+// Parses the file's bytes only when they differ from the last parse.
+void adopt(State& st, const QByteArray& bytes) {
+    if (!st.cached || st.bytes != bytes) {
+        st.document = IniDocument(bytes);
+        st.bytes = bytes;
+        st.cached = true;
+    }
+}
+
+// Brings the parsed store up to the file. The file is opened only when its
+// stamp has changed since the last read, or when it changed too recently for
+// the stamp to tell (settled()).
+ReadResult refreshLocked(const QString& path) {
+    State& st = state();
+    const Stamp stamp = stampOf(path); // before the read: a later change shows next time
+    if (st.cached && st.trusted && stamp == st.stamp)
+        return ReadResult::Ok;
+    QByteArray bytes;
+    const ReadResult result = stamp.absent ? ReadResult::Absent : readFile(path, bytes);
+    if (result != ReadResult::Ok) {
+        st.cached = false;
+        st.trusted = false;
+        return result;
+    }
+    adopt(st, bytes);
+    st.stamp = stamp;
+    st.trusted = settled(stamp);
+    return result;
+}
+
 bool saveLocked(const QString& section, const KeyTexts& values) {
     State& st = state();
     if (values.isEmpty())
@@ -810,22 +893,8 @@ bool saveLocked(const QString& section, const KeyTexts& values) {
         }
         return true;
     };
-    // Parses the file's bytes only when they differ from the last parse.
-    const auto adopt = [&st](const QByteArray& bytes) {
-        if (!st.cached || st.bytes != bytes) {
-            st.document = IniDocument(bytes);
-            st.bytes = bytes;
-            st.cached = true;
-        }
-    };
-    {
-        QByteArray current;
-        if (readFile(path, current) == ReadResult::Ok) {
-            adopt(current);
-            if (unchanged())
-                return true;
-        }
-    }
+    if (refreshLocked(path) == ReadResult::Ok && unchanged())
+        return true;
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder))
         return false;
@@ -847,7 +916,8 @@ bool saveLocked(const QString& section, const KeyTexts& values) {
     case ReadResult::Ok:
         break;
     }
-    adopt(current);
+    adopt(st, current);
+    st.trusted = false;
 
     if (unchanged())
         return true;
@@ -872,6 +942,9 @@ bool saveLocked(const QString& section, const KeyTexts& values) {
         return false;
     st.bytes = bytes;
     st.cached = true;
+    // Still under the lock: the file now at the path is the one just written.
+    st.stamp = stampOf(path);
+    st.trusted = settled(st.stamp);
     return true;
 }
 
@@ -933,18 +1006,9 @@ void removeLeftovers() {
 QString get(const QString& section, const QString& key, const QString& def) {
     const QMutexLocker locker(&mutex());
     removeLeftoversLocked();
-    State& st = state();
-    QByteArray bytes;
-    if (readFile(filePath(), bytes) != ReadResult::Ok) {
-        st.cached = false;
+    if (refreshLocked(filePath()) != ReadResult::Ok)
         return def;
-    }
-    if (!st.cached || bytes != st.bytes) {
-        st.document = IniDocument(bytes);
-        st.bytes = bytes;
-        st.cached = true;
-    }
-    return st.document.value(IniDocument::path(section, key)).value_or(def);
+    return state().document.value(IniDocument::path(section, key)).value_or(def);
 }
 
 bool save(const QString& section, const QString& key, const QString& text) {

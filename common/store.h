@@ -6,13 +6,14 @@
 //
 // The file is read and written by our own reader and writer of QSettings' INI
 // form (IniDocument below), so QSettings and a person with an editor can still
-// read and change it. Every get sees the newest value any program has saved:
-// the file's bytes are compared with those of the last parse, so a change is
-// never missed. Every save takes the file's lock (the one QSettings takes),
-// merges into the file as it is on disk and replaces it atomically with one
-// write and one flush to disk, so programs saving different keys at the same
-// time never lose each other's values and a program killed while saving
-// leaves the old file or the new one; the last save of a key wins.
+// read and change it. Every get sees the newest value any program has saved,
+// yet opens the file only when it has changed: its inode, size and times are
+// compared with those of the last read, and a file changed too recently for
+// its times to tell is read again (and compared byte for byte). Every save takes the file's lock
+// (the one QSettings takes), merges into the file as it is on disk and replaces it atomically with
+// one write and one flush to disk, so programs saving different keys at the same time never lose
+// each other's values and a program killed while saving leaves the old file or the new one; the
+// last save of a key wins.
 //
 // Only a regular file of at most MaxFileSize bytes is read: anything else at
 // the store's path (a pipe, a device, a huge file) reads as an empty store and

@@ -55,6 +55,7 @@ private slots:
     void quitPaths();
     void startUpShowsTrayIconAndSkin();
     void tickThroughTheWindow();
+    void hiddenFaceSleepsUntilTheMinute();
 
 private:
     FakeClock clock;
@@ -310,9 +311,9 @@ void TestClockWindow::startUpShowsTrayIconAndSkin() {
     QCOMPARE(frm->pos(), QPoint(200, 100));
     QCOMPARE(frm->lblClock->text(), QString("19:05:09"));
     QVERIFY(processes.started.isEmpty());
-    // The tick is due just after the next whole second.
+    // The tick is due on the next whole second.
     QVERIFY(frm->timTimer->isActive());
-    QCOMPARE(frm->timTimer->interval(), TickLogic::msUntilNextTick(clock.time));
+    QCOMPARE(frm->timTimer->interval(), 1000);
 }
 
 void TestClockWindow::tickThroughTheWindow() {
@@ -331,6 +332,37 @@ void TestClockWindow::tickThroughTheWindow() {
     clock.time = QDateTime(QDate(2001, 12, 8), QTime(19, 6, 0));
     frm->tick();
     QCOMPARE(frm->lblClock->toolTip(), QString("Dec 8, 2001"));
+}
+
+// The hidden face has no caption: the tick sleeps until the next minute, and
+// the caption shows the right time the moment it is back on screen.
+void TestClockWindow::hiddenFaceSleepsUntilTheMinute() {
+    SkinFixture fixture;
+    fixture.save("s", "face.png", SkinFixture::picture({60, 30}, Qt::darkBlue));
+    SkinFixture::select(fixture.write("s", "s.ini", "[background]\nimage=face.png\n"), "s.ini",
+                        "dm");
+    QVERIFY(frm->start());
+    frm->toggleHide();
+    QVERIFY(!frm->lblClock->isVisible());
+    QMetaObject::invokeMethod(frm->timTimer, "timeout");
+    QCOMPARE(frm->timTimer->interval(), 51000); // 19:05:09 to 19:06:00
+
+    clock.time = clock.time.addSecs(20);
+    frm->toggleHide();
+    QVERIFY(frm->lblClock->isVisible());
+    QCOMPARE(frm->lblClock->text(), QString("19:05:29"));
+    QCOMPARE(frm->timTimer->interval(), 1000);
+
+    // Quick-show puts the caption up for a while: it ticks every second.
+    frm->toggleHide();
+    QMetaObject::invokeMethod(frm->timTimer, "timeout");
+    clock.time = clock.time.addSecs(5);
+    QMouseEvent move(QEvent::MouseMove, QPointF(3, 3), frm->mapToGlobal(QPointF(3, 3)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(frm, &move);
+    QVERIFY(frm->lblClock->isVisible());
+    QCOMPARE(frm->lblClock->text(), QString("19:05:34"));
+    QCOMPARE(frm->timTimer->interval(), 1000);
 }
 
 QTEST_MAIN(TestClockWindow)

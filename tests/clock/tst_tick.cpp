@@ -58,8 +58,12 @@ private slots:
     void tooltipRules();
     void quickShow_data();
     void quickShow();
-    void nextTickIsJustAfterTheSecond_data();
-    void nextTickIsJustAfterTheSecond();
+    void nextTick_data();
+    void nextTick();
+    void everySecondShownOnce_data();
+    void everySecondShownOnce();
+    void alarmWhileCaptionHidden_data();
+    void alarmWhileCaptionHidden();
 
 private:
     FakeMessages messages;
@@ -267,22 +271,96 @@ void TestTick::quickShow() {
     QCOMPARE(host.hides.size(), hiddenFaceBack ? 1 : 0);
 }
 
-void TestTick::nextTickIsJustAfterTheSecond_data() {
-    QTest::addColumn<int>("msec");
+void TestTick::nextTick_data() {
+    QTest::addColumn<QTime>("now");
+    QTest::addColumn<bool>("captionOnScreen");
     QTest::addColumn<int>("wait");
-    QTest::newRow("on the second") << 0 << 1000 + TickLogic::TickLagMs;
-    QTest::newRow("just after") << 5 << 1000;
-    QTest::newRow("late in the second") << 999 << 1 + TickLogic::TickLagMs;
+    QTest::newRow("on the second") << QTime(10, 0, 10) << true << 1000;
+    QTest::newRow("just after") << QTime(10, 0, 10, 5) << true << 995;
+    QTest::newRow("late in the second") << QTime(10, 0, 10, 999) << true << 1;
+    QTest::newRow("hidden: the next minute") << QTime(10, 0, 10) << false << 50000;
+    QTest::newRow("hidden, on the minute") << QTime(10, 1, 0) << false << 60000;
+    QTest::newRow("hidden, late in the minute") << QTime(10, 0, 59, 999) << false << 1;
 }
 
-void TestTick::nextTickIsJustAfterTheSecond() {
-    QFETCH(int, msec);
+void TestTick::nextTick() {
+    QFETCH(QTime, now);
+    QFETCH(bool, captionOnScreen);
     QFETCH(int, wait);
-    const QDateTime now(QDate(2001, 12, 8), QTime(10, 0, 10, msec));
-    QCOMPARE(TickLogic::msUntilNextTick(now), wait);
-    const QDateTime next = now.addMSecs(wait);
-    QCOMPARE(next.time().second(), 11);
-    QVERIFY(next.time().msec() <= TickLogic::TickLagMs);
+    TickLogic logic;
+    ClockState state;
+    FakeHost host;
+    const QDateTime t(QDate(2001, 12, 8), now);
+    logic.tick(t, state, host);
+    QCOMPARE(logic.msUntilNextTick(t, captionOnScreen), wait);
+    QCOMPARE(logic.sleeping(), !captionOnScreen);
+}
+
+void TestTick::everySecondShownOnce_data() {
+    QTest::addColumn<QList<int>>("wakeOffsets"); // ms after the second each wake-up was armed for
+    QTest::newRow("on time") << QList<int>{0, 0, 0, 0};
+    QTest::newRow("a hair early") << QList<int>{-1, -1, -1, -1};
+    QTest::newRow("early within the allowance")
+        << QList<int>{-TickLogic::EarlyWakeMs, 0, -TickLogic::EarlyWakeMs, -2};
+    QTest::newRow("late") << QList<int>{3, 40, 400, 999};
+    QTest::newRow("early and late mixed") << QList<int>{-1, 7, -3, 0, 500, -1};
+}
+
+// Each wake-up comes about when it was armed for; the captions must count up
+// one second at a time, with none shown twice and none left out.
+void TestTick::everySecondShownOnce() {
+    QFETCH(QList<int>, wakeOffsets);
+    TickLogic logic;
+    ClockState state;
+    FakeHost host;
+    QDateTime now(QDate(2001, 12, 8), QTime(10, 0, 10, 500));
+    logic.tick(now, state, host);
+    QStringList captions{host.caption};
+    for (int offset : wakeOffsets) {
+        now = now.addMSecs(logic.msUntilNextTick(now, true) + offset);
+        logic.tick(now, state, host);
+        captions << host.caption;
+    }
+    QStringList expected;
+    for (int i = 0; i <= wakeOffsets.size(); ++i)
+        expected << QTime(10, 0, 10).addSecs(i).toString("hh:mm:ss");
+    QCOMPARE(captions, expected);
+}
+
+void TestTick::alarmWhileCaptionHidden_data() {
+    QTest::addColumn<QString>("alarm");
+    QTest::addColumn<bool>("captionOnScreen");
+    QTest::addColumn<QTime>("firesAt");
+    // Fired by the minute check: on the alarm's second when that starts a
+    // minute, else at the start of the next minute, asleep or not.
+    QTest::newRow("on the minute, shown") << "07:30:00" << true << QTime(7, 30, 0);
+    QTest::newRow("on the minute, hidden") << "07:30:00" << false << QTime(7, 30, 0);
+    QTest::newRow("within the minute, shown") << "07:30:20" << true << QTime(7, 31, 0);
+    QTest::newRow("within the minute, hidden") << "07:30:20" << false << QTime(7, 31, 0);
+}
+
+void TestTick::alarmWhileCaptionHidden() {
+    QFETCH(QString, alarm);
+    QFETCH(bool, captionOnScreen);
+    QFETCH(QTime, firesAt);
+    saveAlarm(alarm, "1");
+    TickLogic logic;
+    ClockState state;
+    state.hideMode = !captionOnScreen;
+    FakeHost host;
+    QDateTime now = kBase.addMSecs(300);
+    QDateTime firedAt;
+    int wakeUps = 0;
+    while (now < kBase.addSecs(180)) {
+        logic.tick(now, state, host);
+        if (messages.beeps && firedAt.isNull())
+            firedAt = now;
+        now = now.addMSecs(logic.msUntilNextTick(now, captionOnScreen));
+        ++wakeUps;
+    }
+    QCOMPARE(messages.beeps, 1);
+    QCOMPARE(firedAt.time(), firesAt);
+    QCOMPARE(wakeUps, captionOnScreen ? 180 : 4); // asleep: the start, then once a minute
 }
 
 QTEST_GUILESS_MAIN(TestTick)

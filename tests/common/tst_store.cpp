@@ -80,6 +80,8 @@ private slots:
     void concurrentSaversLoseNothing();
     void sameSizeSavesOfOtherProcessAreSeen();
     void sameSizeChangeWithUnchangedStatIsSeen();
+    void settledStoreStillSeesChanges_data();
+    void settledStoreStillSeesChanges();
     void manyWritersAtOnceAllSucceed();
     void waitsWhileTheWriterAheadProgresses();
     void groupSaveIsAllOrNothing();
@@ -678,6 +680,62 @@ void TestStore::sameSizeChangeWithUnchangedStatIsSeen() {
     QVERIFY(Store::save("Alarm", "Type", "1"));
     QCOMPARE(getInOtherProcess("Alarm", "Time", {}), QStringLiteral("09:15:00"));
     QCOMPARE(getInOtherProcess("Alarm", "Type", {}), QStringLiteral("1"));
+}
+
+enum class Change { ReplacedKeepingTimes, InPlaceKeepingStat, Removed, ReplacedByPipe };
+Q_DECLARE_METATYPE(Change)
+
+void TestStore::settledStoreStillSeesChanges_data() {
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("replaced, same size and times") << Change::ReplacedKeepingTimes << "08:45:00";
+    QTest::newRow("changed in place, same size and mtime")
+        << Change::InPlaceKeepingStat << "08:45:00";
+    QTest::newRow("removed") << Change::Removed << "none";
+    QTest::newRow("replaced by a named pipe") << Change::ReplacedByPipe << "none";
+}
+
+// A store last changed a while ago is not read again while it stays as it
+// is; any change to it must still be seen at the next get.
+void TestStore::settledStoreStillSeesChanges() {
+    QFETCH(Change, change);
+    QFETCH(QString, expected);
+    QVERIFY(Store::save("Alarm", "Time", "07:30:00"));
+    QThread::msleep(60); // past the file system's clock tick
+    QCOMPARE(Store::get("Alarm", "Time", "none"), QStringLiteral("07:30:00"));
+    QCOMPARE(Store::get("Alarm", "Time", "none"), QStringLiteral("07:30:00"));
+
+    const QString path = testEnv.storeFile();
+    const QByteArray encoded = QFile::encodeName(path);
+    switch (change) {
+    case Change::ReplacedKeepingTimes: {
+        struct stat before {};
+        QCOMPARE(::stat(encoded.constData(), &before), 0);
+        const QByteArray other = encoded + ".new";
+        QFile f(QFile::decodeName(other));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        const QByteArray bytes = readStoreFile().replace("07:30:00", "08:45:00");
+        QCOMPARE(f.write(bytes), bytes.size());
+        f.close();
+        const struct timespec times[2] = {before.st_atim, before.st_mtim};
+        QCOMPARE(::utimensat(AT_FDCWD, other.constData(), times, 0), 0);
+        QCOMPARE(::rename(other.constData(), encoded.constData()), 0);
+        break;
+    }
+    case Change::InPlaceKeepingStat:
+        changeInPlaceKeepingStat("07:30:00", "08:45:00");
+        break;
+    case Change::Removed:
+        QVERIFY(QFile::remove(path));
+        break;
+    case Change::ReplacedByPipe:
+        QVERIFY(QFile::remove(path));
+        QCOMPARE(::mkfifo(encoded.constData(), 0600), 0);
+        break;
+    }
+    QCOMPARE(Store::get("Alarm", "Time", "none"), expected);
+    if (change == Change::ReplacedByPipe)
+        QFile::remove(path);
 }
 
 // Five programs saving different keys at once: every save must succeed, only

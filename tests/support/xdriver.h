@@ -156,9 +156,23 @@ inline QStringList xy(QPoint p) {
     return {QString::number(p.x()), QString::number(p.y())};
 }
 
-// Moves the real pointer to `at` on the screen.
+// Where the real pointer is on the screen.
+inline QPoint pointer() {
+    QPoint at;
+    for (const QString& line : lines(xdo({"getmouselocation", "--shell"}))) {
+        if (line.startsWith("X="))
+            at.setX(line.mid(2).toInt());
+        else if (line.startsWith("Y="))
+            at.setY(line.mid(2).toInt());
+    }
+    return at;
+}
+
+// Moves the real pointer to `at` on the screen. (xdotool's own --sync waits
+// for a motion, forever when the pointer is there already.)
 inline void moveTo(QPoint at) {
-    xdo(QStringList{"mousemove", "--sync"} + xy(at));
+    xdo(QStringList{"mousemove"} + xy(at));
+    waitFor([&] { return pointer() == at; }, 2000);
 }
 
 // Clicks at `at` on the screen; `count` 2 is a double-click.
@@ -234,13 +248,13 @@ inline QStringList fromBottom(int up) {
 }
 
 // The program's icons in the tray: small windows in the panel at the bottom
-// of the screen.
+// of the screen (one moved out of the panel's sight is none).
 inline QStringList trayIcons(const QString& cls) {
-    const int bottom = QGuiApplication::primaryScreen()->geometry().bottom();
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
     QStringList out;
     for (const QString& w : windowsOfClass(cls)) {
         const QRect g = geometry(w);
-        if (g.width() <= 32 && g.top() >= bottom - 40)
+        if (g.width() <= 32 && screen.contains(g) && g.top() >= screen.bottom() - 40)
             out << w;
     }
     return out;

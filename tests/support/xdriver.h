@@ -189,10 +189,7 @@ inline void click(const QString& id, QPoint pos, int button = 1, int count = 1) 
 
 // Presses keys ("Tab", "Down", "alt+o") where the keyboard focus is now.
 inline void keys(const QStringList& names) {
-    for (const QString& k : names) {
-        xdo({"key", "--clearmodifiers", k});
-        QTest::qWait(80);
-    }
+    xdo(QStringList{"key", "--delay", "80"} + names);
 }
 
 // Gives the window the focus and presses keys into it.

@@ -192,11 +192,12 @@ inline void keys(const QStringList& names) {
     xdo(QStringList{"key", "--delay", "80"} + names);
 }
 
-// Gives the window the focus and presses keys into it.
+// Gives the window the focus and presses keys into it: once the X server
+// sends it the keys (the window manager may name a window active before it
+// moves the keyboard's focus there).
 inline void keys(const QString& id, const QStringList& names) {
     activate(id);
-    waitFor([&] { return activeWindow() == id; }, 3000);
-    QTest::qWait(100); // a window just activated takes its keys a moment later
+    waitFor([&] { return xdo({"getwindowfocus"}) == id; }, 3000);
     keys(names);
 }
 

@@ -107,7 +107,10 @@ bool DialogPlacer::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void DialogPlacer::place(QWidget* window) {
-    if (window == m_clock)
+    // A window the window manager leaves alone places itself: the tray icon,
+    // which the tray's panel takes in, would be moved out of the panel's
+    // sight by a place meant for the screen.
+    if (window == m_clock || (window->windowFlags() & Qt::BypassWindowManagerHint))
         return;
     switch (window->windowType()) {
     case Qt::Window:

@@ -6,7 +6,9 @@
 #include <QWindow>
 
 #ifdef DIALMERE_HAVE_XCB
+#include <QDeadlineTimer>
 #include <QList>
+#include <QThread>
 #include <cstdlib>
 #include <cstring>
 #include <xcb/xcb.h>
@@ -27,6 +29,43 @@ xcb_atom_t atom(xcb_connection_t* c, const char* name) {
     return a;
 }
 
+// Whether a window manager holds the window: its WM_STATE is Normal or
+// Iconic (Withdrawn, 0, or none at all once it let the window go).
+bool managedByWindowManager(xcb_connection_t* c, xcb_window_t id, xcb_atom_t wmState) {
+    bool managed = false;
+    const xcb_get_property_cookie_t cookie =
+        xcb_get_property(c, 0, id, wmState, XCB_ATOM_ANY, 0, 1);
+    if (xcb_get_property_reply_t* reply = xcb_get_property_reply(c, cookie, nullptr)) {
+        managed = reply->type != XCB_ATOM_NONE && xcb_get_property_value_length(reply) >= 4 &&
+                  *static_cast<const uint32_t*>(xcb_get_property_value(reply)) != 0;
+        std::free(reply);
+    }
+    return managed;
+}
+
+bool mapped(xcb_connection_t* c, xcb_window_t id) {
+    xcb_get_window_attributes_reply_t* reply =
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, id), nullptr);
+    const bool isMapped = reply && reply->map_state != XCB_MAP_STATE_UNMAPPED;
+    std::free(reply);
+    return isMapped;
+}
+
+// A window hidden a moment ago stays the window manager's until the manager
+// has seen it go, and a manager that lets a window go clears its states
+// (openbox does): written before that, they would be lost, and the window
+// shown again in the taskbar. So, as the ICCCM asks of a client that maps a
+// window again, wait until the manager has let it go; briefly, in case a
+// manager keeps WM_STATE.
+void waitUntilWithdrawn(xcb_connection_t* c, xcb_window_t id) {
+    const xcb_atom_t wmState = atom(c, "WM_STATE");
+    if (wmState == XCB_ATOM_NONE || mapped(c, id))
+        return;
+    const QDeadlineTimer deadline(500);
+    while (managedByWindowManager(c, id, wmState) && !deadline.hasExpired())
+        QThread::msleep(10);
+}
+
 } // namespace
 #endif
 
@@ -43,6 +82,7 @@ void keepOffTaskbarAndPager(QWidget* window, bool above) {
         aboveState == XCB_ATOM_NONE)
         return;
     const xcb_window_t id = xcb_window_t(window->winId());
+    waitUntilWithdrawn(c, id);
     // Whatever else is there stays; ABOVE follows `above`, so a state left
     // on the unmapped window from an earlier showing cannot linger.
     QList<xcb_atom_t> atoms;
@@ -99,18 +139,8 @@ void keepAbove(QWidget* window, bool above) {
     // So until the window carries WM_STATE (set by the manager), write the
     // property as well, or an on-top asked for just after showing is lost.
     const xcb_atom_t wmState = atom(c, "WM_STATE");
-    bool managed = false;
-    if (wmState != XCB_ATOM_NONE) {
-        const xcb_get_property_cookie_t cookie =
-            xcb_get_property(c, 0, xcb_window_t(window->winId()), wmState, XCB_ATOM_ANY, 0, 1);
-        if (xcb_get_property_reply_t* reply = xcb_get_property_reply(c, cookie, nullptr)) {
-            // WithdrawnState (0) is what a manager leaves on a window it let go.
-            managed = reply->type != XCB_ATOM_NONE && xcb_get_property_value_length(reply) >= 4 &&
-                      *static_cast<const uint32_t*>(xcb_get_property_value(reply)) != 0;
-            std::free(reply);
-        }
-    }
-    if (!managed)
+    if (wmState == XCB_ATOM_NONE ||
+        !managedByWindowManager(c, xcb_window_t(window->winId()), wmState))
         keepOffTaskbarAndPager(window, above);
     // The request every EWMH window manager takes for a mapped window:
     // remove (0) or add (1) the state; source 1, an ordinary application.

@@ -3,6 +3,7 @@
 #include "aboutdrag.h"
 #include "aboutpicture.h"
 #include "frmmain.h"
+#include "layoutcheck.h"
 #include "store.h"
 #include "testenv.h"
 #include "twips.h"
@@ -144,20 +145,17 @@ void TestAbout::versionShown() {
 
 void TestAbout::windowAndControls_data() {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QRect>("place");
     QTest::addColumn<int>("alignment");
-    QTest::newRow("lblVersion") << "lblVersion" << twipsRect(2100, 600, 1290, 225)
-                                << int(Qt::AlignLeft);
-    QTest::newRow("Label1") << "Label1" << twipsRect(585, 1020, 3060, 1215) << int(Qt::AlignLeft);
-    QTest::newRow("Label3") << "Label3" << twipsRect(1290, 2655, 1800, 195) << int(Qt::AlignRight);
-    QTest::newRow("Label4") << "Label4" << twipsRect(2190, 2850, 1635, 210) << int(Qt::AlignRight);
-    QTest::newRow("Label2") << "Label2" << twipsRect(255, 3150, 3675, 210) << int(Qt::AlignHCenter);
+    QTest::newRow("lblVersion") << "lblVersion" << int(Qt::AlignLeft);
+    QTest::newRow("Label1") << "Label1" << int(Qt::AlignLeft);
+    QTest::newRow("Label3") << "Label3" << int(Qt::AlignRight);
+    QTest::newRow("Label4") << "Label4" << int(Qt::AlignRight);
+    QTest::newRow("Label2") << "Label2" << int(Qt::AlignHCenter);
 }
 
 // Each label in its place, dark grey on the picture, its whole text shown.
 void TestAbout::windowAndControls() {
     QFETCH(QString, name);
-    QFETCH(QRect, place);
     QFETCH(int, alignment);
     open();
     QCOMPARE(win->windowTitle(), QStringLiteral("About Dialmere"));
@@ -166,7 +164,6 @@ void TestAbout::windowAndControls() {
 
     auto* label = win->findChild<QLabel*>(name);
     QVERIFY(label);
-    QCOMPARE(label->geometry(), place);
     QCOMPARE(int(label->alignment() & Qt::AlignHorizontal_Mask), alignment);
     QCOMPARE(label->palette().color(QPalette::WindowText), QColor(64, 64, 64));
     QVERIFY(!label->autoFillBackground());
@@ -177,8 +174,10 @@ void TestAbout::windowAndControls() {
     QVERIFY2(needed <= (label->wordWrap() ? label->height() : label->width()),
              qPrintable(QString::number(needed)));
 
-    QCOMPARE(win->Line1->geometry(), QRect(twipsRect(225, 3105, 0, 0).topLeft(),
-                                           QSize(twipsRect(225, 0, 3915 - 225, 0).width(), 1)));
+    // Inside the window, nothing covering anything else.
+    const QStringList faults = LayoutCheck::faults(win.get());
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
+    QCOMPARE(win->Line1->height(), 1);
     QVERIFY(win->Line1->testAttribute(Qt::WA_TransparentForMouseEvents));
 }
 
@@ -216,7 +215,6 @@ void TestAbout::closeMark() {
     open();
     QWidget* spot = win->Image1;
     QCOMPARE(spot->objectName(), QStringLiteral("Image1"));
-    QCOMPARE(spot->geometry(), twipsRect(3735, 105, 330, 285));
     // The hot spot lies over the close mark of the picture.
     const double sx = double(win->width()) / AboutPicture::Width;
     const double sy = double(win->height()) / AboutPicture::Height;

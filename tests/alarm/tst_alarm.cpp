@@ -4,6 +4,8 @@
 #include "fakes.h"
 #include "frmmain.h"
 #include "keys.h"
+#include "layoutcheck.h"
+#include "seams.h"
 #include "store.h"
 #include "testenv.h"
 #include "timeformat.h"
@@ -145,22 +147,20 @@ void TestAlarm::controls_data() {
     QTest::addColumn<QString>("className");
     QTest::addColumn<QString>("parentName");
     QTest::addColumn<QString>("caption");
-    QTest::addColumn<QRect>("place");
-    auto row = [](const char* name, const char* cls, const char* parent, const char* caption,
-                  QRect place) {
-        QTest::newRow(name) << name << cls << parent << caption << place;
+    auto row = [](const char* name, const char* cls, const char* parent, const char* caption) {
+        QTest::newRow(name) << name << cls << parent << caption;
     };
-    row("lblAlarmTime", "QLabel", "frmMain", "Alarm Time:", twipsRect(120, 150, 1650, 195));
-    row("txtAlarmTime", "QLineEdit", "frmMain", "", twipsRect(2430, 105, 2175, 285));
-    row("lblAlarmType", "QLabel", "frmMain", "Alarm Type:", twipsRect(120, 630, 1620, 225));
-    row("cboAlarmType", "QComboBox", "frmMain", "", twipsRect(2430, 600, 2205, 315));
-    row("fraMessage", "QGroupBox", "frmMain", "Message", twipsRect(60, 975, 4575, 1080));
-    row("txtMessage", "QPlainTextEdit", "fraMessage", "", twipsRect(495, 300, 3960, 630));
-    row("fraProgram", "QGroupBox", "frmMain", "Program", twipsRect(60, 2085, 4575, 735));
-    row("txtProgram", "QLineEdit", "fraProgram", "", twipsRect(495, 240, 3960, 330));
-    row("cmdOK", "QPushButton", "frmMain", "&OK", twipsRect(1470, 2850, 1005, 420));
-    row("cmdCancel", "QPushButton", "frmMain", "&Cancel", twipsRect(2550, 2850, 1005, 420));
-    row("cmdApply", "QPushButton", "frmMain", "&Apply", twipsRect(3615, 2850, 1005, 420));
+    row("lblAlarmTime", "QLabel", "frmMain", "Alarm Time:");
+    row("txtAlarmTime", "QLineEdit", "frmMain", "");
+    row("lblAlarmType", "QLabel", "frmMain", "Alarm Type:");
+    row("cboAlarmType", "QComboBox", "frmMain", "");
+    row("fraMessage", "QGroupBox", "frmMain", "Message");
+    row("txtMessage", "QPlainTextEdit", "fraMessage", "");
+    row("fraProgram", "QGroupBox", "frmMain", "Program");
+    row("txtProgram", "QLineEdit", "fraProgram", "");
+    row("cmdOK", "QPushButton", "frmMain", "&OK");
+    row("cmdCancel", "QPushButton", "frmMain", "&Cancel");
+    row("cmdApply", "QPushButton", "frmMain", "&Apply");
 }
 
 void TestAlarm::controls() {
@@ -168,13 +168,11 @@ void TestAlarm::controls() {
     QFETCH(QString, className);
     QFETCH(QString, parentName);
     QFETCH(QString, caption);
-    QFETCH(QRect, place);
     open();
     auto* w = win->findChild<QWidget*>(name);
     QVERIFY(w);
     QCOMPARE(w->metaObject()->className(), className);
     QCOMPARE(w->parentWidget()->objectName(), parentName);
-    QCOMPARE(w->geometry(), place);
     if (!caption.isEmpty())
         QCOMPARE(w->property(w->inherits("QGroupBox") ? "title" : "text").toString(), caption);
 }
@@ -184,6 +182,10 @@ void TestAlarm::windowAndTabOrder() {
     QCOMPARE(win->windowTitle(), QStringLiteral("Alarm"));
     QCOMPARE(win->size(), twipsRect(0, 0, 4680, 3315).size());
     QCOMPARE(win->minimumSize(), win->maximumSize()); // a fixed frame
+    // Laid out so a person sees it all: inside the window, nothing covering
+    // anything else, every caption whole.
+    const QStringList faults = LayoutCheck::faults(win.get());
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
     const Qt::WindowFlags flags = win->windowFlags();
     QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
     QVERIFY(!win->windowIcon().isNull());

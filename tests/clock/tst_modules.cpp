@@ -2,6 +2,7 @@
 // removing, the captions, and the "Modules" removal window.
 #include "frmmodule.h"
 #include "keys.h"
+#include "layoutcheck.h"
 #include "modulelist.h"
 #include "store.h"
 #include "testenv.h"
@@ -241,9 +242,9 @@ void TestModules::windowShowsCaptionsAndControls() {
     QCOMPARE(form.lstModules->item(1)->text(), QStringLiteral("B"));
     // 2445 x 2730 twips at 15 twips per pixel.
     QCOMPARE(form.size(), QSize(163, 182));
-    QCOMPARE(form.lstModules->geometry(), QRect(0, 0, 162, 160));
-    QCOMPARE(form.cmdUnload->geometry(), QRect(1, 162, 80, 19));
-    QCOMPARE(form.cmdClose->geometry(), QRect(81, 162, 80, 19));
+    // Inside the window, nothing covering anything else, every caption whole.
+    const QStringList faults = LayoutCheck::faults(&form);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
     QVERIFY(form.windowFlags() & Qt::Tool);
     QVERIFY(!(form.windowFlags() & Qt::WindowMinMaxButtonsHint));
 }

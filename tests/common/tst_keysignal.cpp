@@ -686,6 +686,9 @@ void TestKeySignal::junkInput() {
     QFETCH(QByteArray, answer);
     Clock clock;
     QVERIFY(clock.receiver.listen());
+    auto* server = clock.receiver.findChild<QLocalServer*>();
+    QVERIFY(server);
+    QSignalSpy accepted(server, &QLocalServer::newConnection);
 
     QLocalSocket sender;
     sender.connectToServer(socketPath());
@@ -695,7 +698,10 @@ void TestKeySignal::junkInput() {
     if (hangUp) {
         sender.flush();
         sender.disconnectFromServer();
-        QTest::qWait(200);
+        // The clock took the connection, read what came and let it go.
+        QVERIFY(runUntil(
+            [&] { return !accepted.isEmpty() && server->findChildren<QLocalSocket*>().isEmpty(); },
+            5000));
     } else {
         // The clock answers and hangs up, or hangs up on a peer it cannot take.
         QVERIFY(runUntil(
@@ -772,8 +778,7 @@ void TestKeySignal::clockProgramObeysSignals() {
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(socketPath()), 10000);
     QVERIFY(KeySignal::send(KeySignal::F5, true, 5000));
     QVERIFY(KeySignal::send(KeySignal::F2, false, 5000));
-    QTest::qWait(100);
-    QCOMPARE(clock.state(), QProcess::Running);
+    // Answered only by a clock that lived through the reload.
     QVERIFY(KeySignal::send(KeySignal::F10, true, 5000));
     QVERIFY(clock.waitForFinished(5000));
     QCOMPARE(clock.exitStatus(), QProcess::NormalExit);

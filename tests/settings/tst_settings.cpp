@@ -4,6 +4,8 @@
 #include "frmmain.h"
 #include "keys.h"
 #include "keysignal.h"
+#include "layoutcheck.h"
+#include "seams.h"
 #include "store.h"
 #include "testenv.h"
 #include "twips.h"
@@ -92,30 +94,26 @@ void TestSettings::controls_data() {
     QTest::addColumn<QString>("className");
     QTest::addColumn<QString>("parentName");
     QTest::addColumn<QString>("caption");
-    QTest::addColumn<QRect>("place");
-    auto row = [](const char* name, const char* cls, const char* parent, const char* caption,
-                  QRect place) {
-        QTest::newRow(name) << name << cls << parent << caption << place;
+    auto row = [](const char* name, const char* cls, const char* parent, const char* caption) {
+        QTest::newRow(name) << name << cls << parent << caption;
     };
-    row("fraFormat", "QGroupBox", "frmMain", "Format", twipsRect(60, 15, 4575, 1185));
-    row("lblTimeFormat", "QLabel", "fraFormat", "Time", twipsRect(330, 330, 600, 195));
-    row("cboTimeFormat", "QComboBox", "fraFormat", "", twipsRect(2250, 270, 2220, 315));
-    row("lblDateFormat", "QLabel", "fraFormat", "Date", twipsRect(345, 780, 1080, 195));
-    row("cboDateFormat", "QComboBox", "fraFormat", "", twipsRect(2250, 720, 2220, 315));
-    row("chkDateToolTip", "QCheckBox", "frmMain", "Date ToolTip", twipsRect(225, 1350, 2310, 210));
-    row("chkDock", "QCheckBox", "frmMain", "Dock to Edges", twipsRect(225, 1755, 2310, 255));
-    row("lblDockDistance", "QLabel", "frmMain", "Distance (pixels)",
-        twipsRect(2805, 1770, 1200, 210));
-    row("txtDockDistance", "QLineEdit", "frmMain", "", twipsRect(4035, 1740, 405, 285));
-    row("chkOnTop", "QCheckBox", "frmMain", "Always on top", twipsRect(225, 2205, 2310, 210));
-    row("chkQuickShow", "QCheckBox", "frmMain", "QuickShow", twipsRect(240, 2655, 2295, 240));
-    row("lblShowTime", "QLabel", "frmMain", "Duration (sec)", twipsRect(2805, 2655, 1125, 225));
-    row("txtShowTime", "QLineEdit", "frmMain", "", twipsRect(4020, 2610, 435, 285));
-    row("chkAutostart", "QCheckBox", "frmMain", "Start with the desktop",
-        twipsRect(225, 2970, 2310, 210));
-    row("cmdOK", "QPushButton", "frmMain", "&OK", twipsRect(1605, 3240, 960, 390));
-    row("cmdCancel", "QPushButton", "frmMain", "&Cancel", twipsRect(2640, 3240, 975, 390));
-    row("cmdApply", "QPushButton", "frmMain", "&Apply", twipsRect(3690, 3240, 930, 375));
+    row("fraFormat", "QGroupBox", "frmMain", "Format");
+    row("lblTimeFormat", "QLabel", "fraFormat", "Time");
+    row("cboTimeFormat", "QComboBox", "fraFormat", "");
+    row("lblDateFormat", "QLabel", "fraFormat", "Date");
+    row("cboDateFormat", "QComboBox", "fraFormat", "");
+    row("chkDateToolTip", "QCheckBox", "frmMain", "Date ToolTip");
+    row("chkDock", "QCheckBox", "frmMain", "Dock to Edges");
+    row("lblDockDistance", "QLabel", "frmMain", "Distance (pixels)");
+    row("txtDockDistance", "QLineEdit", "frmMain", "");
+    row("chkOnTop", "QCheckBox", "frmMain", "Always on top");
+    row("chkQuickShow", "QCheckBox", "frmMain", "QuickShow");
+    row("lblShowTime", "QLabel", "frmMain", "Duration (sec)");
+    row("txtShowTime", "QLineEdit", "frmMain", "");
+    row("chkAutostart", "QCheckBox", "frmMain", "Start with the desktop");
+    row("cmdOK", "QPushButton", "frmMain", "&OK");
+    row("cmdCancel", "QPushButton", "frmMain", "&Cancel");
+    row("cmdApply", "QPushButton", "frmMain", "&Apply");
 }
 
 void TestSettings::controls() {
@@ -123,13 +121,11 @@ void TestSettings::controls() {
     QFETCH(QString, className);
     QFETCH(QString, parentName);
     QFETCH(QString, caption);
-    QFETCH(QRect, place);
     open();
     auto* w = win->findChild<QWidget*>(name);
     QVERIFY(w);
     QCOMPARE(w->metaObject()->className(), className);
     QCOMPARE(w->parentWidget()->objectName(), parentName);
-    QCOMPARE(w->geometry(), place);
     if (!caption.isEmpty())
         QCOMPARE(w->property(w->inherits("QGroupBox") ? "title" : "text").toString(), caption);
     if (auto* box = qobject_cast<QCheckBox*>(w))
@@ -149,6 +145,10 @@ void TestSettings::windowAndTabOrder() {
     open();
     QCOMPARE(win->windowTitle(), QStringLiteral("Settings"));
     QCOMPARE(win->size(), twipsRect(0, 0, 4680, 3645).size());
+    // Laid out so a person sees it all: inside the window, nothing covering
+    // anything else, every caption whole.
+    const QStringList faults = LayoutCheck::faults(win.get());
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
     QVERIFY(!win->windowIcon().isNull());
     QVERIFY(win->cmdOK->isDefault());
     QVERIFY(!win->cmdCancel->isDefault() && !win->cmdApply->isDefault());

@@ -7,14 +7,8 @@
 #include "region.h"
 #include "store.h"
 #include "testenv.h"
+#include "xdriver.h"
 
-#include <QDeadlineTimer>
-#include <QGuiApplication>
-#include <QImage>
-#include <QPixmap>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QScreen>
 #include <QWidget>
 #include <QtTest>
 
@@ -22,60 +16,17 @@ static TestEnv testEnv;
 
 namespace {
 
-QString run(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(10000))
-        return {};
-    return QString::fromLocal8Bit(p.readAllStandardOutput());
-}
-
 // The visible top-level window captioned exactly "Dialmere", or "".
 QString clockWindow() {
-    return run("xdotool", {"search", "--onlyvisible", "--name", "^Dialmere$"})
-        .split('\n', Qt::SkipEmptyParts)
-        .value(0);
+    return X::windowsNamed("Dialmere").value(0);
 }
 
-QRect geometryOf(const QString& id) {
-    QMap<QString, int> v;
-    for (const QString& line : run("xdotool", {"getwindowgeometry", "--shell", id}).split('\n')) {
-        const int eq = line.indexOf('=');
-        if (eq > 0)
-            v[line.left(eq)] = line.mid(eq + 1).toInt();
-    }
-    return QRect(v.value("X"), v.value("Y"), v.value("WIDTH"), v.value("HEIGHT"));
-}
-
-QImage grabScreen() {
-    return QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-}
-
-QString netWmState(const QString& id) {
-    return run("xprop", {"-id", id, "_NET_WM_STATE"});
-}
-
-// The visible windows of the clock's program (its class is the program's
-// name) other than `except`: menus, dialogs, tooltips.
+// The visible windows of the clock's program other than `except`: menus,
+// dialogs, tooltips.
 QStringList otherWindows(const QString& except) {
-    QStringList out;
-    for (const QString& w : run("xdotool", {"search", "--onlyvisible", "--class", "Dialmere"})
-                                .split('\n', Qt::SkipEmptyParts)) {
-        if (w != except)
-            out << w;
-    }
+    QStringList out = X::windowsOfClass("Dialmere");
+    out.removeAll(except);
     return out;
-}
-
-// The window with its frame, as the window manager has drawn it.
-QRect frameOf(const QString& id) {
-    const QRect client = geometryOf(id);
-    const QString extents = run("xprop", {"-id", id, "_NET_FRAME_EXTENTS"});
-    const QStringList parts = extents.section('=', 1).split(',', Qt::SkipEmptyParts);
-    if (parts.size() != 4)
-        return client;
-    return client.adjusted(-parts[0].trimmed().toInt(), -parts[2].trimmed().toInt(),
-                           parts[1].trimmed().toInt(), parts[3].trimmed().toInt());
 }
 
 QString text(const QRect& r) {
@@ -86,22 +37,34 @@ QString text(const QRect& r) {
 // size hints is the frame's corner with north-west gravity and the window's
 // own with static gravity.
 QRect askedFrame(const QString& id) {
-    const QString hints = run("xprop", {"-id", id, "WM_NORMAL_HINTS"});
+    const QString hints = X::property(id, "WM_NORMAL_HINTS");
     const QRegularExpressionMatch at =
         QRegularExpression("specified location: (-?\\d+), (-?\\d+)").match(hints);
     if (!at.hasMatch())
         return {};
-    const QRect frame = frameOf(id), client = geometryOf(id);
+    const QRect frame = X::frame(id), client = X::geometry(id);
     QPoint corner(at.captured(1).toInt(), at.captured(2).toInt());
     if (hints.contains("window gravity: Static"))
         corner -= client.topLeft() - frame.topLeft();
     return QRect(corner, frame.size());
 }
 
+// Types F2 on the clock and waits until its window was hidden and shown
+// again (the reload), and is found again; its id then.
+QString reload(const QString& id) {
+    X::MapWatch watch(id);
+    X::xdo({"key", "--window", id, "F2"});
+    if (!watch.waitForShownAgain())
+        return {};
+    QString again;
+    X::waitFor([&] { return !(again = clockWindow()).isEmpty(); });
+    return again;
+}
+
 // The clock with the sample skin "tidewater" (236 x 72, its caption at 86, 22
 // and 138 x 28) at `left`, `top` pixels; its window id once it is shown.
 QString startClock(QProcess& clock, int left, int top) {
-    const QString bin = qEnvironmentVariable("DIALMERE_BIN_DIR");
+    const QString bin = X::binDir();
     Store::save("Skin", "Dir", bin + "/skins/tidewater/");
     Store::save("Skin", "Name", "tidewater.ini");
     Store::save("Skin", "Type", "dm");
@@ -111,18 +74,18 @@ QString startClock(QProcess& clock, int left, int top) {
     clock.start(bin + "/Dialmere", {});
     if (!clock.waitForStarted())
         return {};
-    const QDeadlineTimer deadline(10000);
-    do {
-        const QString id = clockWindow();
-        if (!id.isEmpty() && geometryOf(id) == QRect(left, top, 236, 72))
-            return id;
-        QTest::qWait(100);
-    } while (!deadline.hasExpired());
-    return {};
+    QString id;
+    X::waitFor(
+        [&] {
+            id = clockWindow();
+            return !id.isEmpty() && X::geometry(id) == QRect(left, top, 236, 72);
+        },
+        10000);
+    return id;
 }
 
 void endClock(QProcess& clock, const QString& id) {
-    run("xdotool", {"windowactivate", "--sync", id, "key", "--window", id, "F10"});
+    X::xdo({"windowactivate", "--sync", id, "key", "--window", id, "F10"});
     if (!clock.waitForFinished(10000)) {
         clock.kill();
         clock.waitForFinished();
@@ -142,7 +105,7 @@ private slots:
 };
 
 void SysClock::mapsShapedAtItsPlaceAndQuitsOnF10() {
-    const QString bin = qEnvironmentVariable("DIALMERE_BIN_DIR");
+    const QString bin = X::binDir();
     QVERIFY2(!bin.isEmpty(), "DIALMERE_BIN_DIR is not set");
     const QString dir = bin + "/skins/tidewater/";
     const QString ini = dir + "tidewater.ini";
@@ -153,7 +116,7 @@ void SysClock::mapsShapedAtItsPlaceAndQuitsOnF10() {
     Store::save("Settings", "LeftStart", "3000"); // 200 pixels
     Store::save("Settings", "TopStart", "1500");  // 100 pixels
 
-    const QImage desktop = grabScreen();
+    const QImage desktop = X::grab();
     QProcess clock;
     clock.start(bin + "/Dialmere", {});
     QVERIFY(clock.waitForStarted());
@@ -164,18 +127,16 @@ void SysClock::mapsShapedAtItsPlaceAndQuitsOnF10() {
     QVERIFY(!face.isNull());
     const QSize size(int(leadingNumber(readIniValue(ini, "background", "width"))),
                      int(leadingNumber(readIniValue(ini, "background", "height"))));
-    QTRY_COMPARE_WITH_TIMEOUT(geometryOf(id), QRect(QPoint(200, 100), size), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(X::geometry(id), QRect(QPoint(200, 100), size), 5000);
 
     // A skin reload right after the window manager took the window keeps
     // the window in its place.
-    run("xdotool", {"key", "--window", id, "F2"});
-    QTest::qWait(300);
-    QTRY_VERIFY_WITH_TIMEOUT(!(id = clockWindow()).isEmpty(), 5000);
-    QCOMPARE(geometryOf(id), QRect(QPoint(200, 100), size));
+    QVERIFY(!(id = reload(id)).isEmpty());
+    QCOMPARE(X::geometry(id), QRect(QPoint(200, 100), size));
 
-    // Out of the taskbar and the pager.
-    QString state = run("xprop", {"-id", id, "_NET_WM_STATE"});
-    QVERIFY2(state.contains("_NET_WM_STATE_SKIP_TASKBAR"), qPrintable(state));
+    // Out of the taskbar and the pager, once the window manager has it.
+    QTRY_VERIFY_WITH_TIMEOUT(X::hasState(id, "SKIP_TASKBAR"), 5000);
+    QString state = X::netWmState(id);
     QVERIFY(state.contains("_NET_WM_STATE_SKIP_PAGER"));
     QVERIFY(!state.contains("_NET_WM_STATE_ABOVE"));
 
@@ -183,21 +144,17 @@ void SysClock::mapsShapedAtItsPlaceAndQuitsOnF10() {
     // where it is, shown, and keeps its other states.
     for (const char* onTop : {"1", "0"}) {
         Store::save("Settings", "OnTop", onTop);
-        run("xdotool", {"key", "--window", id, "F5"});
+        X::xdo({"key", "--window", id, "F5"});
         const bool above = QByteArray(onTop) == "1";
-        QTRY_COMPARE_WITH_TIMEOUT(
-            run("xprop", {"-id", id, "_NET_WM_STATE"}).contains("_NET_WM_STATE_ABOVE"), above,
-            5000);
+        QTRY_COMPARE_WITH_TIMEOUT(X::netWmState(id).contains("_NET_WM_STATE_ABOVE"), above, 5000);
         QCOMPARE(clockWindow(), id);
-        QCOMPARE(geometryOf(id), QRect(QPoint(200, 100), size));
-        state = run("xprop", {"-id", id, "_NET_WM_STATE"});
+        QCOMPARE(X::geometry(id), QRect(QPoint(200, 100), size));
+        state = X::netWmState(id);
         QVERIFY2(state.contains("_NET_WM_STATE_SKIP_TASKBAR"), qPrintable(state));
     }
     // And a reload after that (hidden and shown again) keeps the place too.
-    run("xdotool", {"key", "--window", id, "F2"});
-    QTest::qWait(300);
-    QTRY_VERIFY_WITH_TIMEOUT(!(id = clockWindow()).isEmpty(), 5000);
-    QCOMPARE(geometryOf(id), QRect(QPoint(200, 100), size));
+    QVERIFY(!(id = reload(id)).isEmpty());
+    QCOMPARE(X::geometry(id), QRect(QPoint(200, 100), size));
 
     // The window shows the face where the outline has it and the desktop
     // elsewhere: no magenta, and the transparent corners as before.
@@ -207,7 +164,7 @@ void SysClock::mapsShapedAtItsPlaceAndQuitsOnF10() {
     QImage shot;
     int cut = 0, drawn = 0, wrong = 0;
     QTRY_VERIFY_WITH_TIMEOUT(([&] {
-                                 shot = grabScreen();
+                                 shot = X::grab();
                                  cut = drawn = wrong = 0;
                                  for (int y = 0; y < size.height(); ++y) {
                                      for (int x = 0; x < size.width(); ++x) {
@@ -228,7 +185,7 @@ void SysClock::mapsShapedAtItsPlaceAndQuitsOnF10() {
     QVERIFY(!shot.isNull());
 
     // F10 typed on the clock: it ends and has stored its place.
-    run("xdotool", {"windowactivate", "--sync", id, "key", "--window", id, "F10"});
+    X::xdo({"windowactivate", "--sync", id, "key", "--window", id, "F10"});
     QVERIFY(clock.waitForFinished(10000));
     QCOMPARE(clock.exitStatus(), QProcess::NormalExit);
     QCOMPARE(clock.exitCode(), 0);
@@ -246,17 +203,15 @@ void SysClock::statesSurviveOnTopAndReload() {
     QVERIFY(!id.isEmpty());
     for (const char* onTop : {"True", "False", "True"}) {
         Store::save("Settings", "OnTop", onTop);
-        run("xdotool", {"key", "--window", id, "F5"});
+        X::xdo({"key", "--window", id, "F5"});
         const bool above = QByteArray(onTop) == "True";
-        QTRY_COMPARE_WITH_TIMEOUT(netWmState(id).contains("_NET_WM_STATE_ABOVE"), above, 10000);
-        run("xdotool", {"key", "--window", id, "F2"});
-        QTest::qWait(500);
-        QTRY_VERIFY_WITH_TIMEOUT(!(id = clockWindow()).isEmpty(), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(netWmState(id).contains("_NET_WM_STATE_SKIP_TASKBAR"), 10000);
-        const QString state = netWmState(id);
+        QTRY_COMPARE_WITH_TIMEOUT(X::netWmState(id).contains("_NET_WM_STATE_ABOVE"), above, 10000);
+        QVERIFY(!(id = reload(id)).isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(X::netWmState(id).contains("_NET_WM_STATE_SKIP_TASKBAR"), 10000);
+        const QString state = X::netWmState(id);
         QVERIFY2(state.contains("_NET_WM_STATE_SKIP_PAGER"), qPrintable(state));
         QVERIFY2(state.contains("_NET_WM_STATE_ABOVE") == above, qPrintable(state));
-        QCOMPARE(geometryOf(id), QRect(200, 100, 236, 72));
+        QCOMPARE(X::geometry(id), QRect(200, 100, 236, 72));
     }
     endClock(clock, id);
 }
@@ -287,20 +242,15 @@ void SysClock::windowsItOpensStayOnItsScreen() {
         int step = 0;
         for (const Route& route : routes) {
             const QPoint at = place + QPoint(110 + 4 * step++, 20);
-            run("xdotool", {"mousemove", "--sync", QString::number(at.x()), QString::number(at.y()),
-                            "sleep", "0.15", "click", "3"});
+            X::clickAt(at, 3);
             QTRY_VERIFY_WITH_TIMEOUT(!otherWindows(id).isEmpty(), 10000);
-            QTest::qWait(200);
-            run("xdotool", QStringList{"key", "--delay", "80"} + route.keys);
-            QString window;
-            QTRY_VERIFY_WITH_TIMEOUT(!(window = run("xdotool", {"search", "--onlyvisible", "--name",
-                                                                QString("^%1$").arg(route.caption)})
-                                                    .trimmed())
-                                          .isEmpty(),
-                                     10000);
+            X::keys(route.keys);
+            const QString window = X::waitForWindow(route.caption);
+            QVERIFY(!window.isEmpty());
             // Framed by the window manager.
-            QTRY_VERIFY_WITH_TIMEOUT(frameOf(window).height() > geometryOf(window).height(), 10000);
-            const QRect asked = askedFrame(window), frame = frameOf(window);
+            QTRY_VERIFY_WITH_TIMEOUT(X::frame(window).height() > X::geometry(window).height(),
+                                     10000);
+            const QRect asked = askedFrame(window), frame = X::frame(window);
             const QString where = QString("%1 at %2,%3: asked %4, got %5")
                                       .arg(route.caption)
                                       .arg(place.x())
@@ -308,7 +258,7 @@ void SysClock::windowsItOpensStayOnItsScreen() {
                                       .arg(text(asked), text(frame));
             QVERIFY2(screen.contains(asked), qPrintable(where));
             QVERIFY2(screen.contains(frame), qPrintable(where));
-            run("xdotool", {"windowactivate", "--sync", window, "key", "Escape"});
+            X::keys(window, {"Escape"});
             QTRY_VERIFY_WITH_TIMEOUT(otherWindows(id).isEmpty(), 10000);
         }
         endClock(clock, id);
@@ -329,8 +279,8 @@ void SysClock::dateTooltipOnAnInactiveClock() {
     other.show();
     QVERIFY(QTest::qWaitForWindowExposed(&other));
     const QString otherId = QString::number(other.winId());
-    run("xdotool", {"windowactivate", "--sync", otherId});
-    QTRY_COMPARE_WITH_TIMEOUT(run("xdotool", {"getactivewindow"}).trimmed(), otherId, 10000);
+    X::activate(otherId);
+    QTRY_COMPARE_WITH_TIMEOUT(X::activeWindow(), otherId, 10000);
 
     // The date is put into the tooltip at the first tick of a minute.
     const QDateTime minuteCheck =
@@ -340,19 +290,19 @@ void SysClock::dateTooltipOnAnInactiveClock() {
 
     const QPoint caption(200 + 86 + 69, 100 + 22 + 14);
     for (const QPoint& at : {caption - QPoint(6, 0), caption}) {
-        run("xdotool", {"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())});
+        X::moveTo(at);
         QTest::qWait(100);
     }
     QTRY_VERIFY_WITH_TIMEOUT(
         [&] {
             for (const QString& w : otherWindows(id)) {
-                if (run("xprop", {"-id", w, "_NET_WM_WINDOW_TYPE"}).contains("TOOLTIP"))
+                if (X::isTooltip(w))
                     return true;
             }
             return false;
         }(),
         10000);
-    QCOMPARE(run("xdotool", {"getactivewindow"}).trimmed(), otherId);
+    QCOMPARE(X::activeWindow(), otherId);
     endClock(clock, id);
 }
 

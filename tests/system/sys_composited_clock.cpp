@@ -6,38 +6,15 @@
 #include "keysignal.h"
 #include "store.h"
 #include "testenv.h"
+#include "xdriver.h"
 
-#include <QDeadlineTimer>
-#include <QGuiApplication>
-#include <QImage>
 #include <QPainter>
-#include <QProcess>
-#include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
 
 static TestEnv testEnv;
 
 namespace {
-
-QString run(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(10000))
-        return {};
-    return QString::fromLocal8Bit(p.readAllStandardOutput());
-}
-
-QImage grabScreen() {
-    return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(
-        QImage::Format_RGB32);
-}
-
-QString clockWindow() {
-    return run("xdotool", {"search", "--onlyvisible", "--name", "^Dialmere$"})
-        .split('\n', Qt::SkipEmptyParts)
-        .value(0);
-}
 
 // Each channel within `slack` of the other's.
 bool near(QColor a, QColor b, int slack = 3) {
@@ -84,24 +61,21 @@ void SysCompositedClock::softEdgesBlendWithTheDesktop() {
     Store::save("Settings", "TopStart", "1500");  // 100 pixels
 
     const QRect place(200, 100, 120, 60);
-    const QImage before = grabScreen();
+    const QImage before = X::grab();
     QProcess clock;
     clock.setProcessChannelMode(QProcess::ForwardedChannels);
-    clock.start(qEnvironmentVariable("DIALMERE_BIN_DIR") + "/Dialmere", {});
+    clock.start(X::binDir() + "/Dialmere", {});
     QVERIFY(clock.waitForStarted());
     QString id;
-    QTRY_VERIFY_WITH_TIMEOUT(!(id = clockWindow()).isEmpty(), 10000);
+    QVERIFY(!(id = X::waitForWindow("Dialmere")).isEmpty());
 
     const QPoint opaque = place.topLeft() + QPoint(20, 10);
     const QPoint half = place.topLeft() + QPoint(50, 10);
     const QPoint keyed = place.topLeft() + QPoint(90, 10);
     const QPoint clear = place.topLeft() + QPoint(110, 10);
     QImage after;
-    const QDeadlineTimer deadline(10000);
-    do {
-        QTest::qWait(200);
-        after = grabScreen();
-    } while (after.pixelColor(opaque) != QColor(20, 60, 200) && !deadline.hasExpired());
+    X::waitFor([&] { return (after = X::grab()).pixelColor(opaque) == QColor(20, 60, 200); },
+               10000);
     QCOMPARE(after.pixelColor(opaque), QColor(20, 60, 200));
 
     const QColor desk = before.pixelColor(half);
@@ -114,15 +88,11 @@ void SysCompositedClock::softEdgesBlendWithTheDesktop() {
 
     // The half-transparent band is part of the clock: a drag there moves it.
     // Where nothing shows, the press goes to the desktop and the clock stays.
-    run("xdotool", {"mousemove", QString::number(clear.x()), QString::number(clear.y()),
-                    "mousedown", "1", "sleep", "0.1", "mousemove", QString::number(clear.x() + 30),
-                    QString::number(clear.y() + 30), "sleep", "0.1", "mouseup", "1"});
-    QTest::qWait(300);
-    QVERIFY(run("xdotool", {"getwindowgeometry", id}).contains("200,100"));
-    run("xdotool", {"mousemove", QString::number(half.x()), QString::number(half.y()), "mousedown",
-                    "1", "sleep", "0.1", "mousemove", QString::number(half.x() + 20),
-                    QString::number(half.y() + 20), "sleep", "0.1", "mouseup", "1"});
-    QTRY_VERIFY_WITH_TIMEOUT(run("xdotool", {"getwindowgeometry", id}).contains("220,120"), 5000);
+    // The press that went through comes first: had it moved the clock, the
+    // second drag would leave it elsewhere.
+    X::drag(clear, QPoint(30, 30));
+    X::drag(half, QPoint(20, 20));
+    QTRY_COMPARE_WITH_TIMEOUT(X::geometry(id).topLeft(), QPoint(220, 120), 5000);
 
     QVERIFY(KeySignal::send(KeySignal::F10, true));
     if (!clock.waitForFinished(10000)) {

@@ -6,24 +6,15 @@
 #include "keysignal.h"
 #include "store.h"
 #include "testenv.h"
+#include "xdriver.h"
 
-#include <QDeadlineTimer>
-#include <QGuiApplication>
-#include <QImage>
 #include <QPainter>
-#include <QProcess>
-#include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
 
 static TestEnv testEnv;
 
 namespace {
-
-QImage grabScreen() {
-    return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(
-        QImage::Format_RGB32);
-}
 
 bool near(QColor a, QColor b, int slack = 3) {
     return qAbs(a.red() - b.red()) <= slack && qAbs(a.green() - b.green()) <= slack &&
@@ -33,11 +24,7 @@ bool near(QColor a, QColor b, int slack = 3) {
 // Waits (bounded) until the pixel at `at` is near `want`; the last one seen.
 QColor waitForPixel(QPoint at, QColor want) {
     QColor seen;
-    const QDeadlineTimer deadline(10000);
-    do {
-        QTest::qWait(200);
-        seen = grabScreen().pixelColor(at);
-    } while (!near(seen, want) && !deadline.hasExpired());
+    X::waitFor([&] { return near(seen = X::grab().pixelColor(at), want); }, 10000);
     return seen;
 }
 
@@ -78,7 +65,7 @@ void SysCompositorSwitch::f2TakesACompositorStartedOrStopped() {
 
     QProcess clock;
     clock.setProcessChannelMode(QProcess::ForwardedChannels);
-    clock.start(qEnvironmentVariable("DIALMERE_BIN_DIR") + "/Dialmere", {});
+    clock.start(X::binDir() + "/Dialmere", {});
     QVERIFY(clock.waitForStarted());
     QColor seen = waitForPixel(half, Qt::white);
     QVERIFY2(near(seen, Qt::white), qPrintable(text(seen)));
@@ -90,7 +77,7 @@ void SysCompositorSwitch::f2TakesACompositorStartedOrStopped() {
     QTRY_VERIFY_WITH_TIMEOUT(compositorRunning(), 10000);
     // xcompmgr paints the desktop itself: what lies behind the clock now.
     QTest::qWait(300);
-    const QColor desk = grabScreen().pixelColor(half + QPoint(0, 60));
+    const QColor desk = X::grab().pixelColor(half + QPoint(0, 60));
     const QColor blend((255 + desk.red()) / 2, (255 + desk.green()) / 2, (255 + desk.blue()) / 2);
     QVERIFY(KeySignal::send(KeySignal::F2, true));
     seen = waitForPixel(half, blend);
@@ -102,7 +89,7 @@ void SysCompositorSwitch::f2TakesACompositorStartedOrStopped() {
     QVERIFY(KeySignal::send(KeySignal::F2, true));
     seen = waitForPixel(half, Qt::white);
     QVERIFY2(near(seen, Qt::white), qPrintable(text(seen)));
-    QCOMPARE(grabScreen().pixelColor(half - QPoint(40, 0)), QColor(20, 60, 200));
+    QCOMPARE(X::grab().pixelColor(half - QPoint(40, 0)), QColor(20, 60, 200));
 
     QVERIFY(KeySignal::send(KeySignal::F10, true));
     if (!clock.waitForFinished(10000)) {

@@ -1,41 +1,28 @@
 // Each module, started as a German desktop starts it, opens its window with a
 // German title; started in the C locale, with the English one.
 #include "testenv.h"
+#include "xdriver.h"
 
 #include <QtTest>
-
-#include <QDeadlineTimer>
-#include <QProcess>
 
 static TestEnv testEnv;
 
 namespace {
 
-QString xdo(const QStringList& args) {
-    QProcess p;
-    p.start("xdotool", args);
-    if (!p.waitForFinished(10000)) {
-        p.kill();
-        p.waitForFinished();
-    }
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
 // The titles of the visible windows of process `pid`, waiting up to ten
 // seconds for `title` among them. (xdotool's own name search does not match
 // letters beyond ASCII.)
 QStringList titlesWaitingFor(qint64 pid, const QString& title) {
-    const QDeadlineTimer deadline(10000);
     QStringList titles;
-    do {
-        titles.clear();
-        const QString ids = xdo({"search", "--onlyvisible", "--pid", QString::number(pid)});
-        for (const QString& id : ids.split('\n', Qt::SkipEmptyParts))
-            titles << xdo({"getwindowname", id});
-        if (titles.contains(title))
-            break;
-        QTest::qWait(200);
-    } while (!deadline.hasExpired());
+    X::waitFor(
+        [&] {
+            titles.clear();
+            for (const QString& id :
+                 X::lines(X::xdo({"search", "--onlyvisible", "--pid", QString::number(pid)})))
+                titles << X::xdo({"getwindowname", id});
+            return titles.contains(title);
+        },
+        10000);
     return titles;
 }
 
@@ -71,8 +58,7 @@ void TestLanguage::moduleTitle() {
     QFETCH(QString, program);
     QFETCH(QString, german);
     QFETCH(QString, english);
-    const QString path =
-        QString::fromLocal8Bit(qgetenv("DIALMERE_BIN_DIR")) + "/modules/" + program;
+    const QString path = X::binDir() + "/modules/" + program;
     for (const bool inGerman : {true, false}) {
         testEnv.clearStore();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

@@ -5,9 +5,9 @@
 #include "modskin.h"
 #include "skinformat.h"
 #include "store.h"
-#include "sys_skinload_x.h"
 #include "testenv.h"
 #include "twips.h"
+#include "xdriver.h"
 
 #include <QApplication>
 
@@ -43,7 +43,6 @@ private:
         QVERIFY(m_browser.waitForStarted());
         m_window = X::waitForWindow("Load Skin");
         QVERIFY2(!m_window.isEmpty(), "the browser's window did not come");
-        QTest::qWait(300); // let it paint
     }
     void storeSkin(const QString& folder, const QString& name) {
         Store::save("Skin", "Dir", skinsDir() + "/" + folder + "/");
@@ -67,9 +66,9 @@ private slots:
     void windowOnScreen() {
         startBrowser();
         QCOMPARE(client().size(), QSize(px(7485), py(4875)));
-        const QString state = X::run("xprop", {"-id", m_window, "_NET_WM_STATE"});
+        const QString state = X::netWmState(m_window);
         QVERIFY2(state.contains("_NET_WM_STATE_SKIP_TASKBAR"), qPrintable(state));
-        const QString actions = X::run("xprop", {"-id", m_window, "_NET_WM_ALLOWED_ACTIONS"});
+        const QString actions = X::property(m_window, "_NET_WM_ALLOWED_ACTIONS");
         QVERIFY2(actions.contains("_NET_WM_ACTION_CLOSE"), qPrintable(actions));
         QVERIFY2(!actions.contains("_NET_WM_ACTION_MAXIMIZE"), qPrintable(actions));
         QVERIFY2(!actions.contains("_NET_WM_ACTION_RESIZE"), qPrintable(actions));
@@ -97,22 +96,20 @@ private slots:
         const QRgb transparent = colourValueToRgb(SkinFormat::transColour(ini, type));
 
         const QRect box(client().topLeft() + QPoint(px(4260), py(15)), QSize(px(3180), py(2175)));
-        X::ShapeCheck c = X::checkShape(shown, X::grab(box), transparent);
+        X::ShapeCheck c;
+        // Once it is painted.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (c = X::checkShape(shown, X::grab(box), transparent)).opaqueShown == c.opaque, 5000);
         QVERIFY(c.cutAway > 0 && c.opaque > 0);
         QCOMPARE(c.magentaShown, 0);
-        QCOMPARE(c.opaqueShown, c.opaque);
 
         // Double-click an opaque pixel in the middle of the picture.
         const QPoint middle(shown.width() / 2, shown.height() / 2);
         QVERIFY((shown.pixel(middle) & 0xFFFFFF) != (transparent & 0xFFFFFF));
-        X::xdo({"mousemove", "--window", m_window, QString::number(px(4260) + middle.x()),
-                QString::number(py(15) + middle.y())});
-        QTest::qWait(100);
-        X::xdo({"click", "--repeat", "2", "--delay", "60", "1"});
-        QTest::qWait(500);
-        c = X::checkShape(hidden, X::grab(box), transparent);
+        X::click(m_window, QPoint(px(4260), py(15)) + middle, 1, 2);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (c = X::checkShape(hidden, X::grab(box), transparent)).opaqueShown == c.opaque, 5000);
         QCOMPARE(c.magentaShown, 0);
-        QCOMPARE(c.opaqueShown, c.opaque);
     }
 
     // Keyboard into the folder list, mouse onto the file and OK: the choice
@@ -123,8 +120,7 @@ private slots:
         // in the file list. Tab to the folder list, down to the first skin
         // folder, open it.
         X::keys(m_window, {"Tab", "Down", "Return"});
-        X::click(m_window, QPoint(px(2130) + 30, py(15) + 8)); // first file
-        QTest::qWait(300);
+        X::click(m_window, QPoint(px(2130) + 30, py(15) + 8));                       // first file
         X::click(m_window, QPoint(px(4155) + px(1050) / 2, py(4410) + py(435) / 2)); // OK
         QVERIFY(browserEnded());
         QCOMPARE(m_browser.exitCode(), 0);

@@ -8,9 +8,9 @@
 #include "modskin.h"
 #include "skinformat.h"
 #include "store.h"
-#include "sys_skinload_x.h"
 #include "testenv.h"
 #include "twips.h"
+#include "xdriver.h"
 
 #include <QApplication>
 #include <QSet>
@@ -89,18 +89,15 @@ private:
     // The clock's visible window (captioned "Dialmere", not its tray icon).
     QString clockWindow() const {
         const QSet<QString> tray = trayWindows();
-        for (const QString& id :
-             X::xdo({"search", "--onlyvisible", "--name", "^Dialmere$"}).split('\n')) {
-            if (!id.isEmpty() && !tray.contains(id))
+        for (const QString& id : X::windowsNamed("Dialmere")) {
+            if (!tray.contains(id))
                 return id;
         }
         return QString();
     }
     QString waitForClockWindow(int timeoutMs = 10000) const {
-        QDeadlineTimer deadline(timeoutMs);
         QString id;
-        while ((id = clockWindow()).isEmpty() && !deadline.hasExpired())
-            QTest::qWait(100);
+        X::waitFor([&] { return !(id = clockWindow()).isEmpty(); }, timeoutMs);
         return id;
     }
 
@@ -136,9 +133,13 @@ private:
                          : QSize(int(leadingNumber(readIniValue(ini, section, table.keys[7]))),
                                  int(leadingNumber(readIniValue(ini, section, table.keys[8]))));
         QTRY_COMPARE_WITH_TIMEOUT(X::geometry(id).size(), size, 5000);
-        QTest::qWait(300); // let it paint
-        const X::ShapeCheck c = X::checkShape(face, X::grab(X::geometry(id)),
-                                              colourValueToRgb(SkinFormat::transColour(ini, type)));
+        const QRgb transparent = colourValueToRgb(SkinFormat::transColour(ini, type));
+        X::ShapeCheck c;
+        // Once it is painted.
+        X::waitFor([&] {
+            c = X::checkShape(face, X::grab(X::geometry(id)), transparent);
+            return c.magentaShown == 0 && c.opaqueShown > c.opaque * 7 / 10;
+        });
         QVERIFY(c.cutAway > 0);
         QCOMPARE(c.magentaShown, 0);
         QVERIFY2(
@@ -155,8 +156,7 @@ private slots:
             m_tray.start("trayer", {"--edge", "bottom", "--align", "right", "--widthtype", "pixel",
                                     "--width", "120", "--height", "24"});
             QVERIFY(m_tray.waitForStarted());
-            QTRY_VERIFY_WITH_TIMEOUT(!X::xdo({"search", "--class", "trayer"}).isEmpty(), 5000);
-            QTest::qWait(300);
+            QTRY_VERIFY_WITH_TIMEOUT(X::selectionOwned("_NET_SYSTEM_TRAY_S0"), 5000);
         }
     }
     void cleanupTestCase() { stop(m_tray); }
@@ -188,7 +188,6 @@ private slots:
         X::keys(browser,
                 QStringList{"Tab"} + QStringList(index + 1, "Down") + QStringList{"Return"});
         X::click(browser, firstFileRow());
-        QTest::qWait(300);
         QVERIFY(clockWindow().isEmpty());
         X::click(browser, buttonCentre(OkLeft));
 
@@ -266,7 +265,6 @@ private slots:
         // folder, open it, down to the first skin folder, open it.
         X::keys(browser, {"Tab", "Up", "Return", "Down", "Return"});
         X::click(browser, firstFileRow());
-        QTest::qWait(300);
         X::click(browser, buttonCentre(ApplyLeft));
 
         verifyClockShows(id, first);

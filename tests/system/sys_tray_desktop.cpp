@@ -3,50 +3,17 @@
 // a polite kill stores everything as Quit does.
 #include "store.h"
 #include "testenv.h"
+#include "xdriver.h"
 
 #include <QtTest>
-
-#include <QProcess>
-#include <QRegularExpression>
 #include <csignal>
 
 static TestEnv testEnv;
 
 namespace {
 
-QString binDir() {
-    return qEnvironmentVariable("DIALMERE_BIN_DIR");
-}
-
-QString run(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(10000))
-        return QString();
-    return QString::fromLocal8Bit(p.readAllStandardOutput());
-}
-
-QString xdotool(const QStringList& args) {
-    return run(QStringLiteral("xdotool"), args);
-}
-
 QStringList clockWindows() {
-    return xdotool({"search", "--onlyvisible", "--class", "Dialmere"})
-        .split('\n', Qt::SkipEmptyParts);
-}
-
-QRect geometry(const QString& window) {
-    const QString out = xdotool({QStringLiteral("getwindowgeometry"), window});
-    const auto pos = QRegularExpression(QStringLiteral("Position: (-?\\d+),(-?\\d+)")).match(out);
-    const auto size = QRegularExpression(QStringLiteral("Geometry: (\\d+)x(\\d+)")).match(out);
-    if (!pos.hasMatch() || !size.hasMatch())
-        return QRect();
-    return QRect(pos.captured(1).toInt(), pos.captured(2).toInt(), size.captured(1).toInt(),
-                 size.captured(2).toInt());
-}
-
-bool isViewable(const QString& window) {
-    return run("xwininfo", {"-id", window}).contains(QStringLiteral("IsViewable"));
+    return X::windowsOfClass("Dialmere");
 }
 
 // The clock windows of the skin's size, and the tray icons (small windows in
@@ -54,31 +21,18 @@ bool isViewable(const QString& window) {
 QStringList faces() {
     QStringList out;
     for (const QString& w : clockWindows())
-        if (geometry(w).size() == QSize(212, 52))
+        if (X::geometry(w).size() == QSize(212, 52))
             out << w;
     return out;
 }
 QStringList icons() {
-    QStringList out;
-    for (const QString& w : clockWindows()) {
-        const QRect g = geometry(w);
-        if (g.width() <= 32 && g.top() >= 760)
-            out << w;
-    }
-    return out;
+    return X::trayIcons("Dialmere");
 }
 
 // Opens the menu with a right click at `at` and picks the item `up` places
 // above the bottom one ("Quit" 0, "Minimize" 1).
-void chooseFromMenu(const QPoint& at, int up) {
-    xdotool({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y()), "sleep",
-             "0.15", "click", "3"});
-    QTest::qWait(400);
-    QStringList keys{"key", "--delay", "60"};
-    for (int i = 0; i <= up; ++i)
-        keys << "Up";
-    keys << "Return";
-    xdotool(keys);
+bool chooseFromMenu(const QPoint& at, int up) {
+    return X::chooseFromMenu(at, X::fromBottom(up), "Dialmere", faces() + icons());
 }
 
 } // namespace
@@ -98,7 +52,7 @@ private:
 };
 
 void TestTrayDesktop::initTestCase() {
-    const QString skins = binDir() + "/skins/";
+    const QString skins = X::binDir() + "/skins/";
     QVERIFY(QFile::exists(skins + "ember/ember.ini"));
     Store::save("Skin", "Dir", skins + "ember/");
     Store::save("Skin", "Name", "ember.ini");
@@ -109,11 +63,11 @@ void TestTrayDesktop::initTestCase() {
     Store::save("Modules", "Exe0", "/bin/true");
 
     m_clock.setProcessChannelMode(QProcess::ForwardedChannels);
-    m_clock.start(binDir() + "/Dialmere", {});
+    m_clock.start(X::binDir() + "/Dialmere", {});
     QVERIFY(m_clock.waitForStarted(5000));
     QTRY_COMPARE_WITH_TIMEOUT(faces().size(), 1, 10000);
     m_window = faces().first();
-    QTRY_COMPARE_WITH_TIMEOUT(geometry(m_window).topLeft(), QPoint(400, 300), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(X::geometry(m_window).topLeft(), QPoint(400, 300), 5000);
     QTRY_COMPARE_WITH_TIMEOUT(icons().size(), 1, 10000);
 }
 
@@ -128,18 +82,18 @@ void TestTrayDesktop::cleanupTestCase() {
 // once with exit code 0, and the first clock is back where it was, alone,
 // with one tray icon.
 void TestTrayDesktop::secondStartBringsTheClockBackAndEnds() {
-    chooseFromMenu(geometry(m_window).topLeft() + QPoint(26, 26), 1);
-    QTRY_VERIFY_WITH_TIMEOUT(!isViewable(m_window), 5000);
+    QVERIFY(chooseFromMenu(X::geometry(m_window).topLeft() + QPoint(26, 26), 1));
+    QTRY_VERIFY_WITH_TIMEOUT(!X::isViewable(m_window), 5000);
 
     QProcess second;
     second.setProcessChannelMode(QProcess::ForwardedChannels);
-    second.start(binDir() + "/Dialmere", {});
+    second.start(X::binDir() + "/Dialmere", {});
     QVERIFY(second.waitForFinished(10000));
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.exitCode(), 0);
 
-    QTRY_VERIFY_WITH_TIMEOUT(isViewable(m_window), 5000);
-    QCOMPARE(geometry(m_window).topLeft(), QPoint(400, 300));
+    QTRY_VERIFY_WITH_TIMEOUT(X::isViewable(m_window), 5000);
+    QCOMPARE(X::geometry(m_window).topLeft(), QPoint(400, 300));
     QTest::qWait(500); // a second clock, had it stayed, would show by now
     QCOMPARE(faces(), QStringList{m_window});
     QCOMPARE(icons().size(), 1);
@@ -150,15 +104,8 @@ void TestTrayDesktop::secondStartBringsTheClockBackAndEnds() {
 // on-top state and the module list, and takes its tray icon away.
 void TestTrayDesktop::politeKillStoresEverything() {
     Store::save("Modules", "Name1", "left over");
-    const QPoint from = geometry(m_window).topLeft() + QPoint(20, 26);
-    xdotool({"mousemove", QString::number(from.x()), QString::number(from.y()), "mousedown", "1"});
-    for (int step = 1; step <= 5; ++step) {
-        const QPoint p = from + QPoint(-100, 60) * step / 5;
-        xdotool({"mousemove", QString::number(p.x()), QString::number(p.y())});
-        QTest::qWait(30);
-    }
-    xdotool({"mouseup", "1"});
-    QTRY_COMPARE_WITH_TIMEOUT(geometry(m_window).topLeft(), QPoint(300, 360), 3000);
+    X::drag(X::geometry(m_window).topLeft() + QPoint(20, 26), QPoint(-100, 60));
+    QTRY_COMPARE_WITH_TIMEOUT(X::geometry(m_window).topLeft(), QPoint(300, 360), 3000);
 
     QCOMPARE(::kill(pid_t(m_clock.processId()), SIGTERM), 0);
     QVERIFY(m_clock.waitForFinished(10000));

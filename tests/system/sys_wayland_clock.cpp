@@ -5,8 +5,8 @@
 #include "keysignal.h"
 #include "store.h"
 #include "testenv.h"
+#include "xdriver.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QImage>
 #include <QPainter>
@@ -17,16 +17,6 @@
 static TestEnv testEnv;
 
 namespace {
-
-QString run(const QString& program, const QStringList& args, const QString& dir = {}) {
-    QProcess p;
-    if (!dir.isEmpty())
-        p.setWorkingDirectory(dir);
-    p.start(program, args);
-    if (!p.waitForFinished(10000))
-        return {};
-    return QString::fromLocal8Bit(p.readAllStandardOutput());
-}
 
 const QColor kFace(30, 140, 90);
 
@@ -50,7 +40,10 @@ void writeSkin(const QString& dir) {
 QImage waylandScreen(const QString& dir) {
     QDir(dir).removeRecursively();
     QDir().mkpath(dir);
-    run("weston-screenshooter", {}, dir);
+    QProcess shooter;
+    shooter.setWorkingDirectory(dir);
+    shooter.start("weston-screenshooter", {});
+    shooter.waitForFinished(10000);
     const QStringList shots = QDir(dir).entryList({"wayland-screenshot-*.png"}, QDir::Files);
     return shots.isEmpty() ? QImage() : QImage(dir + "/" + shots.first());
 }
@@ -116,15 +109,12 @@ void SysWaylandClock::runsOnXWaylandWhenThere() {
     QProcess clock;
     clock.setProcessEnvironment(clockEnvironment(QString()));
     clock.setProcessChannelMode(QProcess::ForwardedChannels);
-    clock.start(qEnvironmentVariable("DIALMERE_BIN_DIR") + "/Dialmere", {});
+    clock.start(X::binDir() + "/Dialmere", {});
     QVERIFY(clock.waitForStarted());
     // On the X server, in its skin's size.
-    QString id;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        !(id = run("xdotool", {"search", "--onlyvisible", "--name", "^Dialmere$"}).trimmed())
-             .isEmpty(),
-        10000);
-    QVERIFY2(run("xdotool", {"getwindowgeometry", id}).contains("120x60"), qPrintable(id));
+    const QString id = X::waitForWindow("Dialmere");
+    QVERIFY(!id.isEmpty());
+    QCOMPARE(X::geometry(id).size(), QSize(120, 60));
     // And nothing of it on the Wayland screen.
     const QString shots = testEnv.root() + "/shots";
     QCOMPARE(countPixels(waylandScreen(shots), kFace), 0);
@@ -152,18 +142,15 @@ void SysWaylandClock::drawsAndQuitsOnWaylandAlone() {
     QProcess clock;
     clock.setProcessEnvironment(clockEnvironment(display));
     clock.setProcessChannelMode(QProcess::ForwardedChannels);
-    clock.start(qEnvironmentVariable("DIALMERE_BIN_DIR") + "/Dialmere", {});
+    clock.start(X::binDir() + "/Dialmere", {});
     QVERIFY(clock.waitForStarted());
 
     // The face shows: all of it but the corners, and never the key colour.
     const QString shots = testEnv.root() + "/shots";
     const int faceArea = 120 * 60 - 4 * 40 * 20;
     QImage screen;
-    const QDeadlineTimer deadline(15000);
-    while (countPixels(screen, kFace) < faceArea / 2 && !deadline.hasExpired()) {
-        QTest::qWait(300);
-        screen = waylandScreen(shots);
-    }
+    X::waitFor([&] { return countPixels(screen = waylandScreen(shots), kFace) >= faceArea / 2; },
+               15000);
     QVERIFY2(!screen.isNull(), "weston-screenshooter gave no picture");
     const int seen = countPixels(screen, kFace);
     // The caption covers a little of the face.

@@ -4,42 +4,11 @@
 #include "keysignal.h"
 #include "store.h"
 #include "testenv.h"
+#include "xdriver.h"
 
-#include <QDeadlineTimer>
-#include <QProcess>
 #include <QtTest>
 
 static TestEnv testEnv;
-
-namespace {
-
-QString run(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(10000)) {
-        p.kill();
-        p.waitForFinished();
-    }
-    return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
-}
-
-QString clockWindow() {
-    return run("xdotool", {"search", "--onlyvisible", "--name", "^Dialmere$"})
-        .split('\n', Qt::SkipEmptyParts)
-        .value(0);
-}
-
-QRect geometryOf(const QString& id) {
-    QMap<QString, int> v;
-    for (const QString& line : run("xdotool", {"getwindowgeometry", "--shell", id}).split('\n')) {
-        const int eq = line.indexOf('=');
-        if (eq > 0)
-            v[line.left(eq)] = line.mid(eq + 1).toInt();
-    }
-    return QRect(v.value("X"), v.value("Y"), v.value("WIDTH"), v.value("HEIGHT"));
-}
-
-} // namespace
 
 class SysWideClock : public QObject {
     Q_OBJECT
@@ -68,7 +37,7 @@ void SysWideClock::comesBackInItsPlace() {
     QFETCH(QString, left);
     QFETCH(QString, top);
     QFETCH(QPoint, expected);
-    const QString bin = qEnvironmentVariable("DIALMERE_BIN_DIR");
+    const QString bin = X::binDir();
     QVERIFY2(!bin.isEmpty(), "DIALMERE_BIN_DIR is not set");
     Store::save("Skin", "Dir", bin + "/skins/tidewater/");
     Store::save("Skin", "Name", "tidewater.ini");
@@ -81,8 +50,8 @@ void SysWideClock::comesBackInItsPlace() {
     clock.start(bin + "/Dialmere", {});
     QVERIFY(clock.waitForStarted());
     QString id;
-    QTRY_VERIFY_WITH_TIMEOUT(!(id = clockWindow()).isEmpty(), 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(geometryOf(id), QRect(expected, QSize(236, 72)), 5000);
+    QVERIFY(!(id = X::waitForWindow("Dialmere")).isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(X::geometry(id), QRect(expected, QSize(236, 72)), 5000);
 
     // It stores the place it stands at, and finds it again.
     // Quit through the key signal: a key typed at a window in a corner of the

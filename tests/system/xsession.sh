@@ -69,11 +69,24 @@ if [ "$tray" = 1 ]; then
     trayer --edge bottom --align right --widthtype pixel --width 120 --height 24 \
         >"$workdir/trayer.log" 2>&1 &
     tray_pid=$!
-    for _ in $(seq 100); do
-        xprop -root 2>/dev/null | grep -q '_NET_SYSTEM_TRAY' && break
-        sleep 0.05
-    done
-    sleep 0.3
+    # The tray host has begun when it owns the screen's tray selection, which
+    # no property on the root window shows: asked of the X server itself.
+    python3 - <<'EOF' || echo "xsession: the tray host took no tray selection" >&2
+import ctypes, sys, time
+x = ctypes.CDLL("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+x.XInternAtom.restype = ctypes.c_ulong
+x.XGetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+x.XGetSelectionOwner.restype = ctypes.c_ulong
+d = x.XOpenDisplay(None)
+tray = x.XInternAtom(d, b"_NET_SYSTEM_TRAY_S0", 0) if d else 0
+for _ in range(100):
+    if tray and x.XGetSelectionOwner(d, tray):
+        sys.exit(0)
+    time.sleep(0.05)
+sys.exit(1)
+EOF
 fi
 
 "$@"

@@ -2,7 +2,7 @@
 # Installs the Debian/Ubuntu packages Dialmere needs, by set:
 #   run      build the five programs and run them (the default)
 #   test     also the tests, benchmarks and fuzz targets: X server, window
-#            manager, tray host, xdotool, clang, Google Benchmark
+#            manager, tray host, xdotool, clang, clang-format, Google Benchmark
 #   package  also make and check the Debian package: dpkg-dev, lintian, ...
 #   scripts/deps.sh [run|test|package]...
 # Safe to run again: nothing is installed when everything is already there.
@@ -20,7 +20,7 @@ for set in "$@"; do
     test)
         packages+=(
             xvfb xauth openbox xdotool trayer x11-utils x11-apps weston qt6-wayland xcompmgr
-            clang libclang-rt-14-dev libbenchmark-dev
+            clang libclang-rt-14-dev clang-format libbenchmark-dev
         )
         ;;
     package)

@@ -754,8 +754,8 @@ void TestKeySignal::manyIdleConnections() {
 // The clock program takes F5 and F2 and keeps running, then ends on F10.
 void TestKeySignal::clockProgramObeysSignals() {
     const QString bin = qEnvironmentVariable("DIALMERE_BIN_DIR") + QStringLiteral("/Dialmere");
-    if (!QFileInfo(bin).isExecutable())
-        QSKIP("the clock program is not built");
+    // The build makes the clock before this test: a missing one is a fault, not a skip.
+    QVERIFY2(QFileInfo(bin).isExecutable(), qPrintable(bin + QStringLiteral(" is not built")));
     // A stored skin, so the clock does not start the skin browser and wait.
     const QString skinDir = testEnv.root() + QStringLiteral("/skin/");
     QVERIFY(QDir().mkpath(skinDir));

@@ -15,6 +15,8 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
+namespace Dialmere::Alarm {
+
 class frmMain : public QDialog {
     Q_OBJECT
 public:
@@ -53,3 +55,5 @@ private:
 
     Writer m_write;
 };
+
+} // namespace Dialmere::Alarm

@@ -4,6 +4,8 @@
 
 #include <QSystemTrayIcon>
 
+namespace Dialmere::Clock {
+
 // ---- the record ----
 
 QString NotifyIconData::tipField(const QString& tip) {
@@ -200,3 +202,5 @@ void CSystrayIcon::setVisible(bool bVisible) {
     else
         HideIcon();
 }
+
+} // namespace Dialmere::Clock

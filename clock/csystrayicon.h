@@ -12,6 +12,8 @@
 
 class QSystemTrayIcon;
 
+namespace Dialmere::Clock {
+
 // The icon record: what add, modify and delete carry.
 struct NotifyIconData {
     enum Flag : quint32 { FlagMessage = 1, FlagIcon = 2, FlagTip = 4, FlagAll = 7 };
@@ -128,3 +130,5 @@ private:
     bool m_updateOnChange = true;
     TrayBackend* m_backend = nullptr;
 };
+
+} // namespace Dialmere::Clock

@@ -7,6 +7,8 @@
 #include <QMessageBox>
 #include <QSortFilterProxyModel>
 
+namespace Dialmere::Clock {
+
 namespace {
 
 // Folders and the files the user may run. (A QDir::Executable filter would
@@ -147,3 +149,5 @@ QString FileCommonDialog::GetFileOpenName(bool Multiselect) {
         result += QString(ResultLength - 1 - result.size(), QLatin1Char(' '));
     return result + nul;
 }
+
+} // namespace Dialmere::Clock

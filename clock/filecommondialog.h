@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace Dialmere::Clock {
+
 class FileDialogBackend {
 public:
     virtual ~FileDialogBackend() = default;
@@ -71,3 +73,5 @@ private:
     quint32 m_flags = 0;
     bool m_executablesOnly = false;
 };
+
+} // namespace Dialmere::Clock

@@ -13,10 +13,13 @@
 #include <QWidget>
 #include <functional>
 
-class CSystrayIcon;
 class KeySignalReceiver;
 class QLabel;
 class QTimer;
+
+namespace Dialmere::Clock {
+
+class CSystrayIcon;
 class Skin;
 class frmMenu;
 
@@ -193,3 +196,5 @@ private:
     bool m_quitting = false;
     bool m_placeOnShow = false; // the stored place awaits the skin's size
 };
+
+} // namespace Dialmere::Clock

@@ -10,6 +10,9 @@
 
 class QAction;
 class QMenu;
+
+namespace Dialmere::Clock {
+
 class frmMain;
 
 class frmMenu : public QWidget {
@@ -71,3 +74,5 @@ private:
     ModuleList m_modules;
     bool m_unloaded = false;
 };
+
+} // namespace Dialmere::Clock

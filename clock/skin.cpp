@@ -23,6 +23,8 @@
 #include <QTimer>
 #include <cmath>
 
+namespace Dialmere::Clock {
+
 namespace {
 
 const QString kAbsent = QLatin1String(kIniAbsent);
@@ -397,3 +399,5 @@ void Skin::setHide(bool bHide) {
         shape = QRegion(m_form->rect());
     m_form->setMask(shape);
 }
+
+} // namespace Dialmere::Clock

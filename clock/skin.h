@@ -12,6 +12,8 @@
 #include <QtGlobal>
 #include <array>
 
+namespace Dialmere::Clock {
+
 class frmMain;
 class FileCommonDialog;
 
@@ -67,3 +69,5 @@ private:
     QPoint m_place;         // the window's place when the load began
     QStringList m_unloaded; // a line for each picture this load could not load
 };
+
+} // namespace Dialmere::Clock

@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <QMessageBox>
 
+namespace Dialmere::Clock {
+
 namespace {
 const QString kAlarmCompareFormat = QStringLiteral("hh:mm:ss");
 } // namespace
@@ -94,3 +96,5 @@ void TickLogic::fireAlarm(TickHost& host) {
                                        .arg(program));
     }
 }
+
+} // namespace Dialmere::Clock

@@ -10,6 +10,8 @@
 
 class QWidget;
 
+namespace Dialmere::Clock {
+
 // The clock window's public settings that the tick reads and writes.
 struct ClockState {
     bool hideMode = false;                              // the hidden face is selected
@@ -66,3 +68,5 @@ private:
     // Second (since the epoch) of the last minute check; -1 before the first tick.
     qint64 m_lastCheck = -1;
 };
+
+} // namespace Dialmere::Clock

@@ -25,6 +25,8 @@ static void initResources() {
     Q_INIT_RESOURCE(dmsettings);
 }
 
+namespace Dialmere::Settings {
+
 namespace {
 
 namespace K = Keys::Settings;
@@ -240,3 +242,5 @@ void frmMain::cmdApply_Click() {
     applyAutostart();
     m_signal(KeySignal::F5, false);
 }
+
+} // namespace Dialmere::Settings

@@ -16,6 +16,8 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+namespace Dialmere::Settings {
+
 class frmMain : public QDialog {
     Q_OBJECT
 public:
@@ -69,3 +71,5 @@ private:
     Writer m_write;
     Signaller m_signal;
 };
+
+} // namespace Dialmere::Settings

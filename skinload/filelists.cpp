@@ -10,6 +10,8 @@
 #include <QStyledItemDelegate>
 #include <algorithm>
 
+namespace Dialmere::SkinLoad {
+
 namespace {
 
 constexpr int PathRole = Qt::UserRole;
@@ -437,3 +439,5 @@ void FileListBox::selectionMoved() {
     if (index >= 0)
         emit rowClicked();
 }
+
+} // namespace Dialmere::SkinLoad

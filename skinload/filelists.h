@@ -19,6 +19,8 @@
 #include <QString>
 #include <functional>
 
+namespace Dialmere::SkinLoad {
+
 // A drive: a mounted volume the user may browse.
 struct Volume {
     QString root;  // mount point, absolute, no trailing "/" except for "/" itself
@@ -172,3 +174,5 @@ private:
     int m_lastIndex = -1;
     bool m_filling = false;
 };
+
+} // namespace Dialmere::SkinLoad

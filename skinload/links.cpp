@@ -3,6 +3,8 @@
 #include <QDesktopServices>
 #include <QUrlQuery>
 
+namespace Dialmere::SkinLoad {
+
 namespace {
 
 class RealOpener : public Links::Opener {
@@ -64,3 +66,5 @@ bool openLink(const QString& target) {
 }
 
 } // namespace Links
+
+} // namespace Dialmere::SkinLoad

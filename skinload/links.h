@@ -7,6 +7,8 @@
 #include <QString>
 #include <QUrl>
 
+namespace Dialmere::SkinLoad {
+
 namespace Links {
 
 class Opener {
@@ -34,3 +36,5 @@ QUrl safeLinkUrl(const QString& target);
 bool openLink(const QString& target);
 
 } // namespace Links
+
+} // namespace Dialmere::SkinLoad

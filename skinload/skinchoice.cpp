@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+namespace Dialmere::SkinLoad {
+
 namespace SkinChoice {
 
 Steps realSteps() {
@@ -73,3 +75,5 @@ bool storeCancelMarker(const Steps& steps) {
 }
 
 } // namespace SkinChoice
+
+} // namespace Dialmere::SkinLoad

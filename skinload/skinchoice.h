@@ -12,6 +12,8 @@
 #include <array>
 #include <functional>
 
+namespace Dialmere::SkinLoad {
+
 namespace SkinChoice {
 
 // One store write of section "Skin" and the F2 key signal; each says whether
@@ -63,3 +65,5 @@ bool storeChoice(const QString& folder, const QString& name, const Steps& steps)
 bool storeCancelMarker(const Steps& steps);
 
 } // namespace SkinChoice
+
+} // namespace Dialmere::SkinLoad

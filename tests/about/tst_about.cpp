@@ -16,6 +16,8 @@
 #include <QToolTip>
 #include <memory>
 
+using namespace Dialmere::About;
+
 static TestEnv testEnv;
 
 namespace {

@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <memory>
 
+using namespace Dialmere::Alarm;
+
 static TestEnv testEnv;
 
 namespace {

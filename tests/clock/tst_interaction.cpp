@@ -22,6 +22,8 @@
 #include <QScreen>
 #include <QTimer>
 
+using namespace Dialmere::Clock;
+
 static TestEnv testEnv;
 
 namespace {

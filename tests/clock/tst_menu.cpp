@@ -19,6 +19,8 @@
 #include <QMenu>
 #include <QPushButton>
 
+using namespace Dialmere::Clock;
+
 static TestEnv testEnv;
 
 namespace {

@@ -24,6 +24,8 @@
 
 #include <memory>
 
+using namespace Dialmere::Clock;
+
 static TestEnv testEnv;
 
 namespace {

@@ -20,6 +20,8 @@
 
 #include "clockfakes.h"
 
+using namespace Dialmere::Clock;
+
 static TestEnv testEnv;
 
 namespace {

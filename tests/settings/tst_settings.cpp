@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <memory>
 
+using namespace Dialmere::Settings;
+
 static TestEnv testEnv;
 
 namespace {

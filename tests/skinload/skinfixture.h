@@ -14,6 +14,8 @@
 #include <QStringList>
 #include <QUrl>
 
+using namespace Dialmere::SkinLoad;
+
 namespace Fixture {
 
 // Writes `text` to `path`, making its folder first.

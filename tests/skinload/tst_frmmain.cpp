@@ -21,6 +21,8 @@
 #include <QTest>
 #include <memory>
 
+using namespace Dialmere::SkinLoad;
+
 static TestEnv testEnv;
 
 namespace {

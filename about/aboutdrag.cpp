@@ -1,5 +1,7 @@
 #include "aboutdrag.h"
 
+namespace Dialmere::About {
+
 void AboutDrag::press(Qt::MouseButton button, float left, float top, float x, float y) {
     if (button != Qt::LeftButton)
         return;
@@ -15,3 +17,5 @@ std::optional<QPointF> AboutDrag::move(float left, float top, float x, float y) 
         return std::nullopt;
     return QPointF(left + x + startLeft - grabX, top + y + startTop - grabY);
 }
+
+} // namespace Dialmere::About

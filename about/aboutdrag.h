@@ -6,6 +6,8 @@
 #include <Qt>
 #include <optional>
 
+namespace Dialmere::About {
+
 struct AboutDrag {
     bool dragging = false;
     float startLeft = 0; // window position when the button went down
@@ -23,3 +25,5 @@ struct AboutDrag {
     // Any button went up.
     void release() { dragging = false; }
 };
+
+} // namespace Dialmere::About

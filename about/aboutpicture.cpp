@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+namespace Dialmere::About {
+
 namespace AboutPicture {
 
 namespace {
@@ -106,3 +108,5 @@ QImage draw(const QSize& size, qreal devicePixelRatio) {
 }
 
 } // namespace AboutPicture
+
+} // namespace Dialmere::About

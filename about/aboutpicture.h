@@ -7,6 +7,8 @@
 #include <QRect>
 #include <QSize>
 
+namespace Dialmere::About {
+
 namespace AboutPicture {
 
 // The picture's own size in pixels; the window is this size at 15 twips per
@@ -23,3 +25,5 @@ inline constexpr QRect CloseMark{249, 7, 22, 19};
 QImage draw(const QSize& size, qreal devicePixelRatio = 1.0);
 
 } // namespace AboutPicture
+
+} // namespace Dialmere::About

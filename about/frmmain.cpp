@@ -21,6 +21,8 @@ static void initResources() {
     Q_INIT_RESOURCE(dmabout);
 }
 
+namespace Dialmere::About {
+
 namespace {
 
 const QColor Ink(64, 64, 64); // texts and line, &H00404040&
@@ -181,3 +183,5 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
         return QWidget::eventFilter(watched, event);
     }
 }
+
+} // namespace Dialmere::About

@@ -11,6 +11,8 @@
 
 class QLabel;
 
+namespace Dialmere::About {
+
 class frmMain : public QWidget {
     Q_OBJECT
 public:
@@ -40,3 +42,5 @@ private:
     AboutDrag m_drag;
     QImage m_picture;
 };
+
+} // namespace Dialmere::About

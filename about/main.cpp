@@ -4,6 +4,8 @@
 
 #include <QApplication>
 
+using Dialmere::About::frmMain;
+
 int main(int argc, char* argv[]) {
     if (const auto code = CommandLine::handle(argc, argv, QStringLiteral("DMAbout"),
                                               QStringLiteral("About the Dialmere clock.")))

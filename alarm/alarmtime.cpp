@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <algorithm>
 
+namespace Dialmere::Alarm {
+
 namespace {
 
 enum class Half { None, Am, Pm };
@@ -128,3 +130,5 @@ QString alarmTimeText(const QString& text, const QLocale& locale) {
         return QLatin1String(Keys::Alarm::NoAlarm);
     return formatTime(*time, QStringLiteral("hh:mm:00"), locale);
 }
+
+} // namespace Dialmere::Alarm

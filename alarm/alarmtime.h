@@ -6,6 +6,8 @@
 #include <QTime>
 #include <optional>
 
+namespace Dialmere::Alarm {
+
 // A time of day in the forms people type: "7:30", "07:30:45", "7:30 pm",
 // "19:30", "7pm", "7 a.m.", "0730", "7.30", "7h30". Hours, minutes and seconds
 // may be separated by ":", ".", "h" or the locale's time separator; without a
@@ -21,3 +23,5 @@ std::optional<QTime> readTimeOfDay(const QString& text, const QLocale& locale = 
 // value "99:99:99" when the text is empty or not a time of day, so an alarm
 // that cannot be read never looks set.
 QString alarmTimeText(const QString& text, const QLocale& locale = QLocale::system());
+
+} // namespace Dialmere::Alarm

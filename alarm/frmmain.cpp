@@ -23,6 +23,8 @@ static void initResources() {
     Q_INIT_RESOURCE(dmalarm);
 }
 
+namespace Dialmere::Alarm {
+
 namespace {
 
 namespace K = Keys::Alarm;
@@ -164,3 +166,5 @@ void frmMain::cmdCancel_Click() {
 void frmMain::cmdApply_Click() {
     store();
 }
+
+} // namespace Dialmere::Alarm

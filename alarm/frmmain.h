@@ -14,6 +14,8 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
+namespace Dialmere::Alarm {
+
 class frmMain : public QDialog {
     Q_OBJECT
 public:
@@ -45,3 +47,5 @@ private:
     void cmdApply_Click();
     bool store();
 };
+
+} // namespace Dialmere::Alarm

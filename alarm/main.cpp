@@ -4,6 +4,8 @@
 
 #include <QApplication>
 
+using Dialmere::Alarm::frmMain;
+
 int main(int argc, char* argv[]) {
     if (const auto code =
             CommandLine::handle(argc, argv, QStringLiteral("DMAlarm"),

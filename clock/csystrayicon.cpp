@@ -4,6 +4,8 @@
 
 #include <QSystemTrayIcon>
 
+namespace Dialmere::Clock {
+
 // ---- the record ----
 
 QString NotifyIconData::tipField(const QString& tip) {
@@ -84,10 +86,14 @@ public:
 };
 } // namespace
 
-template <> TrayBackendMaker& Seams::real<TrayBackendMaker>() {
-    static QtTrayBackendMaker maker;
+} // namespace Dialmere::Clock
+
+template <> Dialmere::Clock::TrayBackendMaker& Seams::real<Dialmere::Clock::TrayBackendMaker>() {
+    static Dialmere::Clock::QtTrayBackendMaker maker;
     return maker;
 }
+
+namespace Dialmere::Clock {
 
 CSystrayIcon::CSystrayIcon(TrayBackend* backend, QObject* parent)
     : QObject(parent), m_backend(backend) {
@@ -201,3 +207,5 @@ void CSystrayIcon::setVisible(bool bVisible) {
     else
         HideIcon();
 }
+
+} // namespace Dialmere::Clock

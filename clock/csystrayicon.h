@@ -14,6 +14,8 @@
 
 class QSystemTrayIcon;
 
+namespace Dialmere::Clock {
+
 // The icon record: what add, modify and delete carry.
 struct NotifyIconData {
     enum Flag : quint32 { FlagMessage = 1, FlagIcon = 2, FlagTip = 4, FlagAll = 7 };
@@ -81,10 +83,14 @@ public:
     virtual TrayBackend* make() = 0;
 };
 
+} // namespace Dialmere::Clock
+
 namespace Seams {
 // Makes QtTrayBackend.
-template <> TrayBackendMaker& real<TrayBackendMaker>();
+template <> Dialmere::Clock::TrayBackendMaker& real<Dialmere::Clock::TrayBackendMaker>();
 } // namespace Seams
+
+namespace Dialmere::Clock {
 
 class CSystrayIcon : public QObject {
     Q_OBJECT
@@ -138,3 +144,5 @@ private:
     bool m_updateOnChange = true;
     TrayBackend* m_backend = nullptr;
 };
+
+} // namespace Dialmere::Clock

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace Dialmere::Clock {
+
 namespace Docking {
 
 DragState pressAt(float left, float top, float x, float y) {
@@ -62,3 +64,5 @@ QPoint dockToEdgesPixels(const QRect& window, const QRect& screen, int distance,
 }
 
 } // namespace Docking
+
+} // namespace Dialmere::Clock

@@ -6,6 +6,8 @@
 #include <QRect>
 #include <QRectF>
 
+namespace Dialmere::Clock {
+
 namespace Docking {
 
 // What a left-button press remembers: the window's position and the pointer's
@@ -43,3 +45,5 @@ QPoint dockToEdgesPixels(const QRect& window, const QRect& screen, int distance,
                          double tppY);
 
 } // namespace Docking
+
+} // namespace Dialmere::Clock

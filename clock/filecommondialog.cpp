@@ -7,6 +7,8 @@
 #include <QMessageBox>
 #include <QSortFilterProxyModel>
 
+namespace Dialmere::Clock {
+
 namespace {
 
 // Folders and the files the user may run. (A QDir::Executable filter would
@@ -80,10 +82,14 @@ public:
 
 } // namespace
 
-template <> FileDialogBackend& Seams::real<FileDialogBackend>() {
-    static QtFileDialogBackend qtBackend;
+} // namespace Dialmere::Clock
+
+template <> Dialmere::Clock::FileDialogBackend& Seams::real<Dialmere::Clock::FileDialogBackend>() {
+    static Dialmere::Clock::QtFileDialogBackend qtBackend;
     return qtBackend;
 }
+
+namespace Dialmere::Clock {
 
 void FileCommonDialog::setFilter(const QString& CustomFilter) {
     m_filterText = CustomFilter;
@@ -141,3 +147,5 @@ QString FileCommonDialog::GetFileOpenName(bool Multiselect) {
         result += QString(ResultLength - 1 - result.size(), QLatin1Char(' '));
     return result + nul;
 }
+
+} // namespace Dialmere::Clock

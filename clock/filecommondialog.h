@@ -14,6 +14,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace Dialmere::Clock {
+
 class FileDialogBackend {
 public:
     virtual ~FileDialogBackend() = default;
@@ -24,9 +26,13 @@ public:
                                          bool executablesOnly) = 0;
 };
 
+} // namespace Dialmere::Clock
+
 namespace Seams {
-template <> FileDialogBackend& real<FileDialogBackend>();
+template <> Dialmere::Clock::FileDialogBackend& real<Dialmere::Clock::FileDialogBackend>();
 } // namespace Seams
+
+namespace Dialmere::Clock {
 
 class FileCommonDialog {
 public:
@@ -69,3 +75,5 @@ private:
     quint32 m_flags = 0;
     bool m_executablesOnly = false;
 };
+
+} // namespace Dialmere::Clock

@@ -32,6 +32,13 @@
 #include <QWindow>
 #include <cmath>
 
+// The icon lives in this static library: make sure it is linked in.
+static void initResources() {
+    Q_INIT_RESOURCE(dialmere);
+}
+
+namespace Dialmere::Clock {
+
 namespace {
 
 const QString kVersion = QStringLiteral("%1.%2.%3")
@@ -46,11 +53,6 @@ int toPixels(double twips, double twipsPerPixel) {
 }
 
 } // namespace
-
-// The icon lives in this static library: make sure it is linked in.
-static void initResources() {
-    Q_INIT_RESOURCE(dialmere);
-}
 
 ImageHolder::ImageHolder(const QString& name, QWidget* parent) : QWidget(parent) {
     setObjectName(name);
@@ -734,3 +736,5 @@ void frmMain::keepOnScreens() {
     if (to != pos())
         move(to);
 }
+
+} // namespace Dialmere::Clock

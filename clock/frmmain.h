@@ -14,10 +14,14 @@
 #include <functional>
 #include <memory>
 
-class CSystrayIcon;
 class KeySignalReceiver;
 class QLabel;
 class QTimer;
+
+namespace Dialmere::Clock {
+
+class CSystrayIcon;
+class Skin;
 class frmMenu;
 
 // An invisible picture holder (imgShow, imgHide): it takes the size of the
@@ -214,3 +218,5 @@ private:
     bool m_quitting = false;
     bool m_placeOnShow = false; // the stored place awaits the skin's size
 };
+
+} // namespace Dialmere::Clock

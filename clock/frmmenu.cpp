@@ -11,10 +11,12 @@
 #include <QDir>
 #include <QMenu>
 
+namespace Dialmere::Clock {
+
 namespace {
 // Translated where used: the translation is installed after these are made.
-const char* const kMinimize = QT_TRANSLATE_NOOP("frmMenu", "Minimize");
-const char* const kRestore = QT_TRANSLATE_NOOP("frmMenu", "Restore");
+const char* const kMinimize = QT_TRANSLATE_NOOP("Dialmere::Clock::frmMenu", "Minimize");
+const char* const kRestore = QT_TRANSLATE_NOOP("Dialmere::Clock::frmMenu", "Restore");
 } // namespace
 
 QAction* frmMenu::item(QMenu* menu, const char* name, const QString& caption) {
@@ -196,3 +198,5 @@ void frmMenu::syncModules() {
     mnuModuleUnload->setVisible(holding);
     mnuBar3->setVisible(holding);
 }
+
+} // namespace Dialmere::Clock

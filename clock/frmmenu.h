@@ -12,6 +12,8 @@
 class QAction;
 class QMenu;
 
+namespace Dialmere::Clock {
+
 class frmMenu : public QWidget {
     Q_OBJECT
 public:
@@ -85,3 +87,5 @@ private:
     ModuleList m_modules;
     bool m_unloaded = false;
 };
+
+} // namespace Dialmere::Clock

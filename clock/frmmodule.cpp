@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <cmath>
 
+namespace Dialmere::Clock {
+
 namespace {
 // A rectangle in twips as pixels of this screen.
 QRect pixels(int left, int top, int width, int height) {
@@ -71,3 +73,5 @@ void frmModule::removeSelected() {
     if (lstModules->count() == 0)
         accept();
 }
+
+} // namespace Dialmere::Clock

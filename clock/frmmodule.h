@@ -4,9 +4,12 @@
 
 #include <QDialog>
 
-class ModuleList;
 class QListWidget;
 class QPushButton;
+
+namespace Dialmere::Clock {
+
+class ModuleList;
 
 class frmModule : public QDialog {
     Q_OBJECT
@@ -32,3 +35,5 @@ signals:
 private:
     ModuleList& m_list;
 };
+
+} // namespace Dialmere::Clock

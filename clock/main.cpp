@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QSessionManager>
 
+using Dialmere::Clock::frmMain;
+
 int main(int argc, char* argv[]) {
     if (const auto code = CommandLine::handle(argc, argv, QStringLiteral("Dialmere"),
                                               QStringLiteral("A skinnable desktop clock. Started "

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QStandardPaths>
 
+namespace Dialmere::Clock {
+
 namespace MenuCommands {
 
 QString modulePath(const QString& program) {
@@ -85,3 +87,5 @@ bool openDateTimeSettings(QWidget* parent) {
 }
 
 } // namespace MenuCommands
+
+} // namespace Dialmere::Clock

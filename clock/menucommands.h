@@ -10,6 +10,8 @@
 
 class QWidget;
 
+namespace Dialmere::Clock {
+
 namespace MenuCommands {
 
 // <application directory>/modules/<program>.
@@ -41,3 +43,5 @@ Tool findDateTimeTool(const QString& desktop, const std::function<QString(const 
 bool openDateTimeSettings(QWidget* parent);
 
 } // namespace MenuCommands
+
+} // namespace Dialmere::Clock

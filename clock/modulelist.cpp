@@ -5,6 +5,8 @@
 
 #include <QFileInfo>
 
+namespace Dialmere::Clock {
+
 namespace {
 const QString section = QString::fromLatin1(Keys::Section::Modules);
 }
@@ -81,3 +83,5 @@ QString ModuleList::captionFor(const QString& path) {
         caption = fileName.isEmpty() ? path : fileName;
     return caption;
 }
+
+} // namespace Dialmere::Clock

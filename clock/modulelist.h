@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+namespace Dialmere::Clock {
+
 struct ModuleEntry {
     QString caption;
     QString path;
@@ -51,3 +53,5 @@ private:
     QList<ModuleEntry> m_elements;
     bool m_holding = false;
 };
+
+} // namespace Dialmere::Clock

@@ -12,6 +12,8 @@
 #include <QtGlobal>
 #include <limits>
 
+namespace Dialmere::Clock {
+
 namespace {
 // Squared distance from point p to the rectangle r (0 inside).
 qint64 distance2(const QPoint& p, const QRect& r) {
@@ -153,3 +155,5 @@ qint32 placeTwips(const QString& text, qint32 fallback) {
     return qint32(qBound(double(std::numeric_limits<qint32>::min()), r,
                          double(std::numeric_limits<qint32>::max())));
 }
+
+} // namespace Dialmere::Clock

@@ -13,6 +13,8 @@
 
 class QWidget;
 
+namespace Dialmere::Clock {
+
 // The top-left corner for `window` among `screens` (their geometries, in
 // logical pixels). The window stays where it is when a part of it at least
 // `MinVisible` pixels wide and high (or all of it, when smaller) lies on one
@@ -63,3 +65,5 @@ private:
     // then a guess on the large side, so a title bar is never cut off.
     QMargins m_frame{10, 40, 10, 10};
 };
+
+} // namespace Dialmere::Clock

@@ -12,6 +12,8 @@
 #include <QCoreApplication>
 #include <QDir>
 
+namespace Dialmere::Clock {
+
 namespace {
 
 QString appDir() {
@@ -193,3 +195,5 @@ void Skin::aboutSkin() {
 void Skin::setHide(bool bHide) {
     m_host.showFace(bHide, colourValueToRgb(transColor));
 }
+
+} // namespace Dialmere::Clock

@@ -15,9 +15,12 @@
 #include <array>
 #include <memory>
 
+class QWidget;
+
+namespace Dialmere::Clock {
+
 class FileCommonDialog;
 class SkinLoadWait;
-class QWidget;
 
 // What a skin load does to the clock window; the window implements it.
 class SkinHost {
@@ -91,3 +94,5 @@ private:
     SkinLoadWait* m_wait = nullptr; // while waiting for DMSkinLoad
     bool m_loading = false;
 };
+
+} // namespace Dialmere::Clock

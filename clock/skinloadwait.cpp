@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QTimer>
 
+namespace Dialmere::Clock {
+
 SkinLoadWait::SkinLoadWait(const QString& storeFile, qint64 pid) : m_file(storeFile), m_pid(pid) {
     connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &SkinLoadWait::recheck);
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &SkinLoadWait::recheck);
@@ -73,3 +75,5 @@ void SkinLoadWait::run(std::function<bool()> done) {
     if (m_fallback)
         m_fallback->stop();
 }
+
+} // namespace Dialmere::Clock

@@ -13,6 +13,8 @@
 
 class QTimer;
 
+namespace Dialmere::Clock {
+
 class SkinLoadWait : public QObject {
     Q_OBJECT
 public:
@@ -53,3 +55,5 @@ private:
     QTimer* m_fallback = nullptr;
     std::function<bool()> m_done;
 };
+
+} // namespace Dialmere::Clock

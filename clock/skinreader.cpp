@@ -8,6 +8,8 @@
 
 #include <QColor>
 
+namespace Dialmere::Clock {
+
 namespace {
 
 const QString kAbsent = QLatin1String(kIniAbsent);
@@ -192,3 +194,5 @@ SkinData read(const QString& dir, const QString& name, const QString& type, doub
 }
 
 } // namespace SkinReader
+
+} // namespace Dialmere::Clock

@@ -13,6 +13,8 @@
 #include <QStringList>
 #include <optional>
 
+namespace Dialmere::Clock {
+
 // The five information texts, each as the reader gave it ("ERROR" included).
 struct SkinInfo {
     QString name, author, email, web, about;
@@ -69,3 +71,5 @@ SkinData read(const QString& dir, const QString& name, const QString& type, doub
               double twipsPerPixelY);
 
 } // namespace SkinReader
+
+} // namespace Dialmere::Clock

@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <QMessageBox>
 
+namespace Dialmere::Clock {
+
 namespace {
 const QString kAlarmCompareFormat = QStringLiteral("hh:mm:ss");
 
@@ -111,3 +113,5 @@ void TickLogic::fireAlarm(TickHost& host) {
                                        .arg(program));
     }
 }
+
+} // namespace Dialmere::Clock

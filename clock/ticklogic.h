@@ -12,6 +12,8 @@
 
 class QWidget;
 
+namespace Dialmere::Clock {
+
 // The clock window's public settings that the tick reads and writes.
 struct ClockState {
     bool hideMode = false;                                         // the hidden face is selected
@@ -79,3 +81,5 @@ private:
     qint64 m_armedFor = -1;  // second the timer was last armed for
     bool m_sleeping = false;
 };
+
+} // namespace Dialmere::Clock

@@ -9,6 +9,8 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+namespace Dialmere::Settings {
+
 namespace {
 
 const QString EntryName = QStringLiteral("autostart/dialmere.desktop");
@@ -150,3 +152,5 @@ bool setEnabled(bool on, const QString& program) {
 }
 
 } // namespace Autostart
+
+} // namespace Dialmere::Settings

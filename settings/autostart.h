@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QString>
 
+namespace Dialmere::Settings {
+
 namespace Autostart {
 
 // The user's entry: <config folder>/autostart/dialmere.desktop.
@@ -32,3 +34,5 @@ bool isEnabled();
 bool setEnabled(bool on, const QString& program);
 
 } // namespace Autostart
+
+} // namespace Dialmere::Settings

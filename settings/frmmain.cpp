@@ -25,6 +25,8 @@ static void initResources() {
     Q_INIT_RESOURCE(dmsettings);
 }
 
+namespace Dialmere::Settings {
+
 namespace {
 
 namespace K = Keys::Settings;
@@ -238,3 +240,5 @@ void frmMain::cmdApply_Click() {
     applyAutostart();
     Seams::publisher().sendKey(KeySignal::F5, false);
 }
+
+} // namespace Dialmere::Settings

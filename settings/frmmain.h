@@ -15,6 +15,8 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+namespace Dialmere::Settings {
+
 class frmMain : public QDialog {
     Q_OBJECT
 public:
@@ -53,3 +55,5 @@ private:
     // false (the user told) when that failed.
     bool applyAutostart();
 };
+
+} // namespace Dialmere::Settings

@@ -10,6 +10,8 @@
 #include <QStyledItemDelegate>
 #include <algorithm>
 
+namespace Dialmere::SkinLoad {
+
 namespace {
 
 constexpr int PathRole = Qt::UserRole;
@@ -129,10 +131,14 @@ QList<Volume> systemDrives() {
     return drivesFromMounts(mounts);
 }
 
-template <> VolumeSource& Seams::real<VolumeSource>() {
-    static SystemVolumes volumes;
+} // namespace Dialmere::SkinLoad
+
+template <> Dialmere::SkinLoad::VolumeSource& Seams::real<Dialmere::SkinLoad::VolumeSource>() {
+    static Dialmere::SkinLoad::SystemVolumes volumes;
     return volumes;
 }
+
+namespace Dialmere::SkinLoad {
 
 QString driveOfPath(const QList<Volume>& drives, const QString& path) {
     if (!QDir::isAbsolutePath(path))
@@ -438,3 +444,5 @@ void FileListBox::selectionMoved() {
     if (index >= 0)
         emit rowClicked();
 }
+
+} // namespace Dialmere::SkinLoad

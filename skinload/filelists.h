@@ -21,6 +21,8 @@
 #include <QString>
 #include <functional>
 
+namespace Dialmere::SkinLoad {
+
 // A drive: a mounted volume the user may browse.
 struct Volume {
     QString root;  // mount point, absolute, no trailing "/" except for "/" itself
@@ -53,10 +55,14 @@ QList<Volume> drivesFromMounts(const QList<MountInfo>& mounts);
 // The drives of this system (QStorageInfo::mountedVolumes through the filter).
 QList<Volume> systemDrives();
 
+} // namespace Dialmere::SkinLoad
+
 namespace Seams {
 // systemDrives().
-template <> VolumeSource& real<VolumeSource>();
+template <> Dialmere::SkinLoad::VolumeSource& real<Dialmere::SkinLoad::VolumeSource>();
 } // namespace Seams
+
+namespace Dialmere::SkinLoad {
 
 // The root of the drive that holds `path`: the longest root that is `path` or
 // one of its ancestors. Empty when `path` is not absolute or no drive holds it.
@@ -182,3 +188,5 @@ private:
     int m_lastIndex = -1;
     bool m_filling = false;
 };
+
+} // namespace Dialmere::SkinLoad

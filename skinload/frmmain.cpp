@@ -21,14 +21,22 @@
 #include <QPushButton>
 #include <QShortcut>
 
+// The resource of a static library must be registered by name, from outside
+// any namespace.
+static void initResources() {
+    Q_INIT_RESOURCE(skinload);
+}
+
+namespace Dialmere::SkinLoad {
+
 namespace {
 
 // The design captions of the information labels, shown until the first preview.
-const char* const DesignName = QT_TRANSLATE_NOOP("frmMain", "Name");
-const char* const DesignAuthor = QT_TRANSLATE_NOOP("frmMain", "Author");
+const char* const DesignName = QT_TRANSLATE_NOOP("Dialmere::SkinLoad::frmMain", "Name");
+const char* const DesignAuthor = QT_TRANSLATE_NOOP("Dialmere::SkinLoad::frmMain", "Author");
 const char* const DesignEmail = "you@example.org";
 const char* const DesignWeb = "https://example.org/";
-const char* const DesignAbout = QT_TRANSLATE_NOOP("frmMain", "About the skin.");
+const char* const DesignAbout = QT_TRANSLATE_NOOP("Dialmere::SkinLoad::frmMain", "About the skin.");
 
 int pixelsX(int twips) {
     return qRound(twips / twipsPerPixelX());
@@ -51,7 +59,7 @@ frmMain::frmMain(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint) {
-    Q_INIT_RESOURCE(skinload);
+    initResources();
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(tr("Load Skin"));
     setWindowIcon(QIcon(QStringLiteral(":/dialmere.png")));
@@ -389,3 +397,5 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     }
     return QWidget::eventFilter(watched, event);
 }
+
+} // namespace Dialmere::SkinLoad

@@ -9,13 +9,16 @@
 
 #include <QWidget>
 
+class QGroupBox;
+class QLabel;
+class QPushButton;
+
+namespace Dialmere::SkinLoad {
+
 class DirListBox;
 class DriveListBox;
 class FileListBox;
 class PreviewBox;
-class QGroupBox;
-class QLabel;
-class QPushButton;
 
 class frmMain : public QWidget {
     Q_OBJECT
@@ -91,3 +94,5 @@ private:
     bool m_hiddenPictureMode = false;
     bool m_closing = false; // OK or Cancel has done its work; the close is theirs
 };
+
+} // namespace Dialmere::SkinLoad

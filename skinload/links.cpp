@@ -3,6 +3,8 @@
 #include <QDesktopServices>
 #include <QUrlQuery>
 
+namespace Dialmere::SkinLoad {
+
 namespace {
 
 class RealOpener : public Links::Opener {
@@ -12,10 +14,14 @@ public:
 
 } // namespace
 
-template <> Links::Opener& Seams::real<Links::Opener>() {
-    static RealOpener opener;
+} // namespace Dialmere::SkinLoad
+
+template <> Dialmere::SkinLoad::Links::Opener& Seams::real<Dialmere::SkinLoad::Links::Opener>() {
+    static Dialmere::SkinLoad::RealOpener opener;
     return opener;
 }
+
+namespace Dialmere::SkinLoad {
 
 namespace Links {
 
@@ -58,3 +64,5 @@ bool openLink(const QString& target) {
 }
 
 } // namespace Links
+
+} // namespace Dialmere::SkinLoad

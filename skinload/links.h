@@ -10,6 +10,8 @@
 #include <QString>
 #include <QUrl>
 
+namespace Dialmere::SkinLoad {
+
 namespace Links {
 
 class Opener {
@@ -22,10 +24,14 @@ public:
 
 } // namespace Links
 
+} // namespace Dialmere::SkinLoad
+
 namespace Seams {
 // QDesktopServices.
-template <> Links::Opener& real<Links::Opener>();
+template <> Dialmere::SkinLoad::Links::Opener& real<Dialmere::SkinLoad::Links::Opener>();
 } // namespace Seams
+
+namespace Dialmere::SkinLoad {
 
 namespace Links {
 
@@ -41,3 +47,5 @@ QUrl safeLinkUrl(const QString& target);
 bool openLink(const QString& target);
 
 } // namespace Links
+
+} // namespace Dialmere::SkinLoad

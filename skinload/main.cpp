@@ -5,6 +5,8 @@
 
 #include <QApplication>
 
+using Dialmere::SkinLoad::frmMain;
+
 int main(int argc, char* argv[]) {
     if (const auto code =
             CommandLine::handle(argc, argv, QStringLiteral("DMSkinLoad"),

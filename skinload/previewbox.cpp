@@ -3,6 +3,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+namespace Dialmere::SkinLoad {
+
 PreviewBox::PreviewBox(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::NoFocus);
 }
@@ -35,3 +37,5 @@ void PreviewBox::mouseDoubleClickEvent(QMouseEvent* event) {
         emit doubleClicked();
     QWidget::mouseDoubleClickEvent(event);
 }
+
+} // namespace Dialmere::SkinLoad

@@ -8,6 +8,8 @@
 #include <QRegion>
 #include <QWidget>
 
+namespace Dialmere::SkinLoad {
+
 class PreviewBox : public QWidget {
     Q_OBJECT
 public:
@@ -35,3 +37,5 @@ private:
     QPixmap m_pixmap;
     QRegion m_shape;
 };
+
+} // namespace Dialmere::SkinLoad

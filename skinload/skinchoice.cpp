@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+namespace Dialmere::SkinLoad {
+
 namespace SkinChoice {
 
 namespace {
@@ -70,3 +72,5 @@ bool storeCancelMarker() {
 }
 
 } // namespace SkinChoice
+
+} // namespace Dialmere::SkinLoad

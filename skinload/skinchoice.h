@@ -11,6 +11,8 @@
 #include <QString>
 #include <array>
 
+namespace Dialmere::SkinLoad {
+
 namespace SkinChoice {
 
 // The valid-skin test and picture lookup shared with the clock.
@@ -59,3 +61,5 @@ Stored storeChoice(const QString& folder, const QString& name);
 bool storeCancelMarker();
 
 } // namespace SkinChoice
+
+} // namespace Dialmere::SkinLoad

@@ -9,6 +9,353 @@
     </message>
 </context>
 <context>
+    <name>Dialmere::About::frmMain</name>
+    <message>
+        <source>About Dialmere</source>
+        <translation>Über Dialmere</translation>
+    </message>
+    <message>
+        <source>Version </source>
+        <translation>Version </translation>
+    </message>
+    <message>
+        <source>Dialmere is a simple clock, easy to skin and easy to use, with an alarm and many ways to make it your own. Its modular build lets you update it by fetching only the module that changed.</source>
+        <translation>Dialmere ist eine einfache Uhr, leicht zu bedienen und mit Skins zu gestalten, mit Wecker und vielen Wegen, sie anzupassen. Dank des modularen Aufbaus genügt zum Aktualisieren das geänderte Modul.</translation>
+    </message>
+    <message>
+        <source>by the Dialmere team</source>
+        <translation>vom Dialmere-Team</translation>
+    </message>
+    <message>
+        <source>Copyright © 2026 the Dialmere team</source>
+        <translation>Copyright © 2026 das Dialmere-Team</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+</context>
+<context>
+    <name>Dialmere::Alarm::frmMain</name>
+    <message>
+        <source>&amp;Apply</source>
+        <translation>An&amp;wenden</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Abbrechen</translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>Alarm</source>
+        <translation>Wecker</translation>
+    </message>
+    <message>
+        <source>Alarm Time:</source>
+        <translation>Weckzeit:</translation>
+    </message>
+    <message>
+        <source>Alarm Type:</source>
+        <translation>Weckart:</translation>
+    </message>
+    <message>
+        <source>Message Box</source>
+        <translation>Meldungsfenster</translation>
+    </message>
+    <message>
+        <source>Default Sound</source>
+        <translation>Standardton</translation>
+    </message>
+    <message>
+        <source>Start Program</source>
+        <translation>Programm starten</translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation>Meldung</translation>
+    </message>
+    <message>
+        <source>Your message goes here!</source>
+        <translation>Hier steht Ihre Meldung!</translation>
+    </message>
+    <message>
+        <source>Program</source>
+        <translation>Programm</translation>
+    </message>
+    <message>
+        <source>The alarm could not be stored in
+%1
+
+Check that this file and its folder may be written.</source>
+        <translation>Der Wecker konnte nicht gespeichert werden in
+%1
+
+Prüfen Sie, ob diese Datei und ihr Ordner beschreibbar sind.</translation>
+    </message>
+</context>
+<context>
+    <name>Dialmere::Clock::frmMain</name>
+    <message>
+        <source>The skin browser could not be started:
+%1</source>
+        <translation>Die Skin-Auswahl konnte nicht gestartet werden:
+%1</translation>
+    </message>
+</context>
+<context>
+    <name>Dialmere::Clock::frmMenu</name>
+    <message>
+        <source>Minimize</source>
+        <translation>Minimieren</translation>
+    </message>
+    <message>
+        <source>Restore</source>
+        <translation>Wiederherstellen</translation>
+    </message>
+    <message>
+        <source>Alarm...</source>
+        <translation>Wecker...</translation>
+    </message>
+    <message>
+        <source>Settings...</source>
+        <translation>Einstellungen...</translation>
+    </message>
+    <message>
+        <source>Set Time...</source>
+        <translation>Uhrzeit stellen...</translation>
+    </message>
+    <message>
+        <source>Always on top</source>
+        <translation>Immer im Vordergrund</translation>
+    </message>
+    <message>
+        <source>Modules</source>
+        <translation>Module</translation>
+    </message>
+    <message>
+        <source>Load...</source>
+        <translation>Laden...</translation>
+    </message>
+    <message>
+        <source>Unload...</source>
+        <translation>Entfernen...</translation>
+    </message>
+    <message>
+        <source>Skin</source>
+        <translation>Skin</translation>
+    </message>
+    <message>
+        <source>About...</source>
+        <translation>Über...</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>Importieren</translation>
+    </message>
+    <message>
+        <source>Pendrix Skin...</source>
+        <translation>Pendrix-Skin...</translation>
+    </message>
+    <message>
+        <source>Olvo Skin...</source>
+        <translation>Olvo-Skin...</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Beenden</translation>
+    </message>
+    <message>
+        <source>Your module list could not be stored in
+%1</source>
+        <translation>Ihre Modulliste konnte nicht gespeichert werden in
+%1</translation>
+    </message>
+    <message>
+        <source>Modules|*</source>
+        <translation>Module|*</translation>
+    </message>
+</context>
+<context>
+    <name>Dialmere::Clock::frmModule</name>
+    <message>
+        <source>Modules</source>
+        <translation>Module</translation>
+    </message>
+    <message>
+        <source>Unload</source>
+        <translation>Entfernen</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+</context>
+<context>
+    <name>Dialmere::Settings::frmMain</name>
+    <message>
+        <source>&amp;Apply</source>
+        <translation>An&amp;wenden</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Abbrechen</translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>Format</source>
+        <translation>Format</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Uhrzeit</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Datum</translation>
+    </message>
+    <message>
+        <source>Date ToolTip</source>
+        <translation>Datum als Tooltip</translation>
+    </message>
+    <message>
+        <source>Dock to Edges</source>
+        <translation>An Rändern andocken</translation>
+    </message>
+    <message>
+        <source>Distance (pixels)</source>
+        <translation>Abstand (Pixel)</translation>
+    </message>
+    <message>
+        <source>Always on top</source>
+        <translation>Immer im Vordergrund</translation>
+    </message>
+    <message>
+        <source>QuickShow</source>
+        <translation>Schnellanzeige</translation>
+    </message>
+    <message>
+        <source>Duration (sec)</source>
+        <translation>Dauer (s)</translation>
+    </message>
+    <message>
+        <source>The settings could not be stored in
+%1
+
+Check that this file and its folder may be written.</source>
+        <translation>Die Einstellungen konnten nicht gespeichert werden in
+%1
+
+Prüfen Sie, ob diese Datei und ihr Ordner beschreibbar sind.</translation>
+    </message>
+    <message>
+        <source>Start with the desktop</source>
+        <translation>Beim Anmelden starten</translation>
+    </message>
+    <message>
+        <source>The clock could not be set to start with the desktop:
+%1
+could not be written.</source>
+        <translation>Die Uhr konnte nicht für den Start beim Anmelden eingerichtet werden:
+%1
+konnte nicht geschrieben werden.</translation>
+    </message>
+    <message>
+        <source>The clock could not be kept from starting with the desktop:
+%1
+could not be changed.</source>
+        <translation>Der Start der Uhr beim Anmelden konnte nicht abgeschaltet werden:
+%1
+konnte nicht geändert werden.</translation>
+    </message>
+</context>
+<context>
+    <name>Dialmere::SkinLoad::frmMain</name>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Author</source>
+        <translation>Autor</translation>
+    </message>
+    <message>
+        <source>About the skin.</source>
+        <translation>Über den Skin.</translation>
+    </message>
+    <message>
+        <source>Load Skin</source>
+        <translation>Skin laden</translation>
+    </message>
+    <message>
+        <source>About Skin</source>
+        <translation>Über den Skin</translation>
+    </message>
+    <message>
+        <source>Double click to change modes.</source>
+        <translation>Doppelklick wechselt die Ansicht.</translation>
+    </message>
+    <message>
+        <source>&amp;Apply</source>
+        <translation>An&amp;wenden</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Abbrechen</translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>Drive Not Ready</source>
+        <translation>Laufwerk nicht bereit</translation>
+    </message>
+    <message>
+        <source>The drive %1 cannot be read.</source>
+        <translation>Das Laufwerk %1 kann nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>Folder Not Readable</source>
+        <translation>Ordner nicht lesbar</translation>
+    </message>
+    <message>
+        <source>The folder %1 cannot be opened.</source>
+        <translation>Der Ordner %1 kann nicht geöffnet werden.</translation>
+    </message>
+    <message>
+        <source>No Skin Selected</source>
+        <translation>Kein Skin gewählt</translation>
+    </message>
+    <message>
+        <source>Please choose a skin first.</source>
+        <translation>Bitte wählen Sie zuerst einen Skin.</translation>
+    </message>
+    <message>
+        <source>No skin was selected. Dialmere will now be shut down if it is running.</source>
+        <translation>Es wurde kein Skin gewählt. Dialmere wird jetzt beendet, falls es läuft.</translation>
+    </message>
+    <message>
+        <source>The chosen skin could not be stored in
+%1
+
+Check that this file and its folder may be written.</source>
+        <translation>Der gewählte Skin konnte nicht gespeichert werden in
+%1
+
+Prüfen Sie, ob diese Datei und ihr Ordner beschreibbar sind.</translation>
+    </message>
+</context>
+<context>
     <name>FileCommonDialog</name>
     <message>
         <source>%1
@@ -131,317 +478,6 @@ Stellen Sie die Uhrzeit in den Einstellungen Ihres Systems ein.</translation>
 %1</source>
         <translation>Der Wecker konnte sein Programm nicht starten:
 %1</translation>
-    </message>
-</context>
-<context>
-    <name>frmMain</name>
-    <message>
-        <source>The skin browser could not be started:
-%1</source>
-        <translation>Die Skin-Auswahl konnte nicht gestartet werden:
-%1</translation>
-    </message>
-    <message>
-        <source>Name</source>
-        <translation>Name</translation>
-    </message>
-    <message>
-        <source>Author</source>
-        <translation>Autor</translation>
-    </message>
-    <message>
-        <source>About the skin.</source>
-        <translation>Über den Skin.</translation>
-    </message>
-    <message>
-        <source>Load Skin</source>
-        <translation>Skin laden</translation>
-    </message>
-    <message>
-        <source>About Skin</source>
-        <translation>Über den Skin</translation>
-    </message>
-    <message>
-        <source>Double click to change modes.</source>
-        <translation>Doppelklick wechselt die Ansicht.</translation>
-    </message>
-    <message>
-        <source>&amp;Apply</source>
-        <translation>An&amp;wenden</translation>
-    </message>
-    <message>
-        <source>&amp;Cancel</source>
-        <translation>&amp;Abbrechen</translation>
-    </message>
-    <message>
-        <source>&amp;OK</source>
-        <translation>&amp;OK</translation>
-    </message>
-    <message>
-        <source>Drive Not Ready</source>
-        <translation>Laufwerk nicht bereit</translation>
-    </message>
-    <message>
-        <source>The drive %1 cannot be read.</source>
-        <translation>Das Laufwerk %1 kann nicht gelesen werden.</translation>
-    </message>
-    <message>
-        <source>Folder Not Readable</source>
-        <translation>Ordner nicht lesbar</translation>
-    </message>
-    <message>
-        <source>The folder %1 cannot be opened.</source>
-        <translation>Der Ordner %1 kann nicht geöffnet werden.</translation>
-    </message>
-    <message>
-        <source>No Skin Selected</source>
-        <translation>Kein Skin gewählt</translation>
-    </message>
-    <message>
-        <source>Please choose a skin first.</source>
-        <translation>Bitte wählen Sie zuerst einen Skin.</translation>
-    </message>
-    <message>
-        <source>No skin was selected. Dialmere will now be shut down if it is running.</source>
-        <translation>Es wurde kein Skin gewählt. Dialmere wird jetzt beendet, falls es läuft.</translation>
-    </message>
-    <message>
-        <source>Settings</source>
-        <translation>Einstellungen</translation>
-    </message>
-    <message>
-        <source>Format</source>
-        <translation>Format</translation>
-    </message>
-    <message>
-        <source>Time</source>
-        <translation>Uhrzeit</translation>
-    </message>
-    <message>
-        <source>Date</source>
-        <translation>Datum</translation>
-    </message>
-    <message>
-        <source>Date ToolTip</source>
-        <translation>Datum als Tooltip</translation>
-    </message>
-    <message>
-        <source>Dock to Edges</source>
-        <translation>An Rändern andocken</translation>
-    </message>
-    <message>
-        <source>Distance (pixels)</source>
-        <translation>Abstand (Pixel)</translation>
-    </message>
-    <message>
-        <source>Always on top</source>
-        <translation>Immer im Vordergrund</translation>
-    </message>
-    <message>
-        <source>QuickShow</source>
-        <translation>Schnellanzeige</translation>
-    </message>
-    <message>
-        <source>Duration (sec)</source>
-        <translation>Dauer (s)</translation>
-    </message>
-    <message>
-        <source>The settings could not be stored in
-%1
-
-Check that this file and its folder may be written.</source>
-        <translation>Die Einstellungen konnten nicht gespeichert werden in
-%1
-
-Prüfen Sie, ob diese Datei und ihr Ordner beschreibbar sind.</translation>
-    </message>
-    <message>
-        <source>Alarm</source>
-        <translation>Wecker</translation>
-    </message>
-    <message>
-        <source>Alarm Time:</source>
-        <translation>Weckzeit:</translation>
-    </message>
-    <message>
-        <source>Alarm Type:</source>
-        <translation>Weckart:</translation>
-    </message>
-    <message>
-        <source>Message Box</source>
-        <translation>Meldungsfenster</translation>
-    </message>
-    <message>
-        <source>Default Sound</source>
-        <translation>Standardton</translation>
-    </message>
-    <message>
-        <source>Start Program</source>
-        <translation>Programm starten</translation>
-    </message>
-    <message>
-        <source>Message</source>
-        <translation>Meldung</translation>
-    </message>
-    <message>
-        <source>Your message goes here!</source>
-        <translation>Hier steht Ihre Meldung!</translation>
-    </message>
-    <message>
-        <source>Program</source>
-        <translation>Programm</translation>
-    </message>
-    <message>
-        <source>The alarm could not be stored in
-%1
-
-Check that this file and its folder may be written.</source>
-        <translation>Der Wecker konnte nicht gespeichert werden in
-%1
-
-Prüfen Sie, ob diese Datei und ihr Ordner beschreibbar sind.</translation>
-    </message>
-    <message>
-        <source>About Dialmere</source>
-        <translation>Über Dialmere</translation>
-    </message>
-    <message>
-        <source>Version </source>
-        <translation>Version </translation>
-    </message>
-    <message>
-        <source>Dialmere is a simple clock, easy to skin and easy to use, with an alarm and many ways to make it your own. Its modular build lets you update it by fetching only the module that changed.</source>
-        <translation>Dialmere ist eine einfache Uhr, leicht zu bedienen und mit Skins zu gestalten, mit Wecker und vielen Wegen, sie anzupassen. Dank des modularen Aufbaus genügt zum Aktualisieren das geänderte Modul.</translation>
-    </message>
-    <message>
-        <source>by the Dialmere team</source>
-        <translation>vom Dialmere-Team</translation>
-    </message>
-    <message>
-        <source>Copyright © 2026 the Dialmere team</source>
-        <translation>Copyright © 2026 das Dialmere-Team</translation>
-    </message>
-    <message>
-        <source>Close</source>
-        <translation>Schließen</translation>
-    </message>
-    <message>
-        <source>The chosen skin could not be stored in
-%1
-
-Check that this file and its folder may be written.</source>
-        <translation>Der gewählte Skin konnte nicht gespeichert werden in
-%1
-
-Prüfen Sie, ob diese Datei und ihr Ordner beschreibbar sind.</translation>
-    </message>
-    <message>
-        <source>Start with the desktop</source>
-        <translation>Beim Anmelden starten</translation>
-    </message>
-    <message>
-        <source>The clock could not be set to start with the desktop:
-%1
-could not be written.</source>
-        <translation>Die Uhr konnte nicht für den Start beim Anmelden eingerichtet werden:
-%1
-konnte nicht geschrieben werden.</translation>
-    </message>
-    <message>
-        <source>The clock could not be kept from starting with the desktop:
-%1
-could not be changed.</source>
-        <translation>Der Start der Uhr beim Anmelden konnte nicht abgeschaltet werden:
-%1
-konnte nicht geändert werden.</translation>
-    </message>
-</context>
-<context>
-    <name>frmMenu</name>
-    <message>
-        <source>Minimize</source>
-        <translation>Minimieren</translation>
-    </message>
-    <message>
-        <source>Restore</source>
-        <translation>Wiederherstellen</translation>
-    </message>
-    <message>
-        <source>Alarm...</source>
-        <translation>Wecker...</translation>
-    </message>
-    <message>
-        <source>Settings...</source>
-        <translation>Einstellungen...</translation>
-    </message>
-    <message>
-        <source>Set Time...</source>
-        <translation>Uhrzeit stellen...</translation>
-    </message>
-    <message>
-        <source>Always on top</source>
-        <translation>Immer im Vordergrund</translation>
-    </message>
-    <message>
-        <source>Modules</source>
-        <translation>Module</translation>
-    </message>
-    <message>
-        <source>Load...</source>
-        <translation>Laden...</translation>
-    </message>
-    <message>
-        <source>Unload...</source>
-        <translation>Entfernen...</translation>
-    </message>
-    <message>
-        <source>Skin</source>
-        <translation>Skin</translation>
-    </message>
-    <message>
-        <source>About...</source>
-        <translation>Über...</translation>
-    </message>
-    <message>
-        <source>Import</source>
-        <translation>Importieren</translation>
-    </message>
-    <message>
-        <source>Pendrix Skin...</source>
-        <translation>Pendrix-Skin...</translation>
-    </message>
-    <message>
-        <source>Olvo Skin...</source>
-        <translation>Olvo-Skin...</translation>
-    </message>
-    <message>
-        <source>Quit</source>
-        <translation>Beenden</translation>
-    </message>
-    <message>
-        <source>Your module list could not be stored in
-%1</source>
-        <translation>Ihre Modulliste konnte nicht gespeichert werden in
-%1</translation>
-    </message>
-    <message>
-        <source>Modules|*</source>
-        <translation>Module|*</translation>
-    </message>
-</context>
-<context>
-    <name>frmModule</name>
-    <message>
-        <source>Modules</source>
-        <translation>Module</translation>
-    </message>
-    <message>
-        <source>Unload</source>
-        <translation>Entfernen</translation>
-    </message>
-    <message>
-        <source>Close</source>
-        <translation>Schließen</translation>
     </message>
 </context>
 </TS>

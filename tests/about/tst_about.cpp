@@ -17,6 +17,8 @@
 #include <QToolTip>
 #include <memory>
 
+using namespace Dialmere::About;
+
 static TestEnv testEnv;
 
 namespace {

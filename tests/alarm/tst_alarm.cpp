@@ -23,6 +23,8 @@
 #include <memory>
 #include <optional>
 
+using namespace Dialmere::Alarm;
+
 static TestEnv testEnv;
 
 namespace {

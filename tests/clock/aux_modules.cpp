@@ -11,6 +11,8 @@
 
 #include <cstdio>
 
+using namespace Dialmere::Clock;
+
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     if (app.arguments().value(1) != QLatin1String("cycle")) {

@@ -20,6 +20,8 @@
 #include <QTimer>
 #include <QtTest>
 
+using namespace Dialmere::Clock;
+
 static TestEnv testEnv;
 
 namespace {

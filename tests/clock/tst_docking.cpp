@@ -5,6 +5,8 @@
 
 #include <QtTest>
 
+using namespace Dialmere::Clock;
+
 static TestEnv testEnv;
 
 class TestDocking : public QObject {

@@ -10,6 +10,8 @@
 #include <QMessageBox>
 #include <QtTest>
 
+using namespace Dialmere::Clock;
+
 static TestEnv testEnv;
 
 namespace {

@@ -21,6 +21,8 @@
 #include <QScreen>
 #include <QTimer>
 
+using namespace Dialmere::Clock;
+
 static TestEnv testEnv;
 
 namespace {

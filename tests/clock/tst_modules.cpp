@@ -15,6 +15,8 @@
 #include <QRandomGenerator>
 #include <QSignalSpy>
 
+using namespace Dialmere::Clock;
+
 static TestEnv testEnv;
 
 namespace {

@@ -23,6 +23,8 @@
 
 #include <memory>
 
+using namespace Dialmere::Clock;
+
 static TestEnv testEnv;
 
 namespace {

@@ -10,6 +10,8 @@
 
 #include <csignal>
 
+using namespace Dialmere::Clock;
+
 static TestEnv testEnv;
 
 enum class Answer { Saved, ReplacedTwice, FirstStoreEver, BrowserEnds };

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using namespace Dialmere::Clock;
+
 namespace {
 
 // The factors of a 96 dpi screen, so pixels read as 15 twips.

@@ -9,6 +9,8 @@
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 
+using namespace Dialmere::Clock;
+
 static TestEnv testEnv;
 
 class TestSystray : public QObject {

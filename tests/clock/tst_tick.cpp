@@ -8,6 +8,8 @@
 
 #include <QtTest>
 
+using namespace Dialmere::Clock;
+
 static TestEnv testEnv;
 
 namespace {

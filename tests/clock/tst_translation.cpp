@@ -18,6 +18,8 @@
 #include <QMenu>
 #include <QPushButton>
 
+using namespace Dialmere::Clock;
+
 static TestEnv testEnv;
 
 namespace {

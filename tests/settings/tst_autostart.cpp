@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 
+using namespace Dialmere::Settings;
+
 static TestEnv testEnv;
 
 namespace {

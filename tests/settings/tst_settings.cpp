@@ -23,6 +23,8 @@
 #include <memory>
 #include <optional>
 
+using namespace Dialmere::Settings;
+
 static TestEnv testEnv;
 
 namespace {

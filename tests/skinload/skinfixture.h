@@ -13,6 +13,8 @@
 #include <QStringList>
 #include <QUrl>
 
+using namespace Dialmere::SkinLoad;
+
 namespace Fixture {
 
 // Writes `text` to `path`, making its folder first.

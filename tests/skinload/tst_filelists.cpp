@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Dialmere::SkinLoad;
+
 static TestEnv testEnv;
 
 Q_DECLARE_METATYPE(QList<MountInfo>)

@@ -22,6 +22,8 @@
 #include <QTest>
 #include <memory>
 
+using namespace Dialmere::SkinLoad;
+
 static TestEnv testEnv;
 
 namespace {

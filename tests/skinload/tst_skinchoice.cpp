@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Dialmere::SkinLoad;
+
 static TestEnv testEnv;
 
 class TestSkinChoice : public QObject {

@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QStringList>
 
+namespace Dialmere::Clock {
+
 // An open-file dialog that answers with the next of `answers` and notes what
 // it was asked.
 class FakeFileDialog : public FileDialogBackend {
@@ -93,3 +95,5 @@ public:
 private:
     Seams::Scoped<TrayBackendMaker> m_installed{*this};
 };
+
+} // namespace Dialmere::Clock

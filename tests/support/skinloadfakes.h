@@ -10,6 +10,8 @@
 #include <QList>
 #include <QUrl>
 
+namespace Dialmere::SkinLoad {
+
 // Opens nothing: notes each address handed to the desktop.
 class FakeOpener : public Links::Opener {
 public:
@@ -33,3 +35,5 @@ public:
 private:
     Seams::Scoped<VolumeSource> m_installed{*this};
 };
+
+} // namespace Dialmere::SkinLoad

@@ -42,8 +42,9 @@ int main(int argc, char* argv[]) {
     if (!ini.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return 1;
     QTextStream out(&ini);
-    out << "[skin]\nname=Big\nauthor=bench\n\n[background]\nimage=big.png\nhideimage=big.png\nwidth=" << w
-        << "\nheight=" << h << "\n\n[clock]\noffset=" << w / 4 << ',' << h / 3
+    out << "[skin]\nname=Big\nauthor=bench\n\n[background]\nimage=big.png\nhideimage=big."
+           "png\nwidth="
+        << w << "\nheight=" << h << "\n\n[clock]\noffset=" << w / 4 << ',' << h / 3
         << "\nwidth=" << w / 2 << "\nheight=" << h / 3
         << "\nbackcolor=-1\nfontfamily=DejaVu Sans Mono\nfontcolor=255,178,80\nfontsize=" << h / 8
         << "\nfontbold=1\nalign=2\n";

@@ -83,6 +83,12 @@ write_store() {
 }
 
 say() { echo "sidebyside: $*" >&2; }
+# A part that gave no figure: said at once, and the script fails at its end.
+status=0
+problem() {
+    say "$*"
+    status=1
+}
 
 # --- /proc readings --------------------------------------------------------
 # CPU time of all threads in ms (the scheduler's own sum, not 10 ms ticks).
@@ -106,7 +112,7 @@ percentile() { sort -g | awk -v p="$1" '{ v[NR] = $1 } END { if (NR == 0) { prin
 
 # window_of PID: the visible top-level window of a started program.
 window_of() {
-    timeout 15 xdotool search --sync --onlyvisible --pid "$1" 2>/dev/null | head -n1
+    timeout 30 xdotool search --sync --onlyvisible --pid "$1" 2>/dev/null | head -n1
 }
 
 # Lateness in ms of each caption change after its whole second, from a damage
@@ -145,11 +151,11 @@ anchor_pid=$!
 started+=("$clock_pid" "$xclock_pid" "$anchor_pid")
 t_start=$(date +%s.%N)
 clock_win=$(window_of "$clock_pid")
-xclock_win=$(timeout 15 xdotool search --sync --onlyvisible --classname xclock 2>/dev/null | head -n1)
+xclock_win=$(timeout 30 xdotool search --sync --onlyvisible --classname xclock 2>/dev/null | head -n1)
 anchor_win=$(window_of "$anchor_pid")
 [ -n "$anchor_win" ] && xdotool windowmove "$anchor_win" 640 100
 if [ -z "$clock_win" ] || [ -z "$xclock_win" ] || [ -z "$anchor_win" ]; then
-    say "a window did not show (Dialmere '$clock_win', xclock '$xclock_win', anchor '$anchor_win')"
+    problem "a window did not show (Dialmere '$clock_win', xclock '$xclock_win', anchor '$anchor_win')"
     exit 1
 fi
 names=(clock xclock anchor)
@@ -272,7 +278,7 @@ if [ -n "$clock_pid" ] && [ -n "$(window_of "$clock_pid")" ]; then
     row "start-up until mapped + 1 s: store opened" "$store_opens ($folder_opens in its folder)" "" "" - - -
     row "start-up until mapped + 1 s: fsync/fdatasync" "$flushes" "" "" - - -
 else
-    say "the traced clock showed no window"
+    problem "the traced clock showed no window"
 fi
 kill "$clock_pid" 2>/dev/null
 wait "$tracer" 2>/dev/null
@@ -297,9 +303,10 @@ if [ -n "$browser" ]; then
     wait_reads=$(ratio "$(grep -cF "\"$store\"" "$work/wait.strace")" "$seconds")
     row "skin browser open: store opened per s" "$wait_reads" "" "" - - -
     row "skin browser open: clock's wake-ups per s" "$wait_wak" "" "" "$wait_wak" "${wak[1]}" "${wak[2]}"
+    row "skin browser open: clock's CPU (ms per s)" "$wait_cpu" "" "" "$wait_cpu" "${cpu[1]}" "${cpu[2]}"
     kill "$browser" 2>/dev/null
 else
-    say "the skin browser did not show"
+    problem "the skin browser did not show"
 fi
 kill "$clock_pid" 2>/dev/null
 wait "$clock_pid" 2>/dev/null
@@ -309,7 +316,7 @@ started=()
 big_w=3200 big_h=2400
 [ "$smoke" = 1 ] && big_w=400 big_h=300
 say "a ${big_w}x${big_h} skin, $runs runs"
-"$makeskin" "$work/big" "$big_w" "$big_h" || say "the big skin could not be made"
+"$makeskin" "$work/big" "$big_w" "$big_h" || problem "the big skin could not be made"
 write_store "$skin_dir" ember.ini
 "$clock" >/dev/null 2>&1 &
 clock_pid=$!
@@ -335,4 +342,8 @@ echo "| figure | Dialmere | xclock | bare Qt window | Dialmere / xclock | Dialme
 echo "| --- | ---: | ---: | ---: | ---: | ---: |"
 printf '%s\n' "${rows[@]}"
 [ "$smoke" = 1 ] && echo "(smoke run: ${seconds} s, $runs run; the figures mean nothing)"
-exit 0
+# Every part must have given its figures; what they are is never judged here.
+for r in "${rows[@]}"; do
+    [[ "$r" =~ ^\|\ [^|]*\|\ -?\ \| ]] && problem "no figure: $r"
+done
+exit $status

@@ -56,8 +56,8 @@ xcb_connection_t* connect(xcb_screen_t** screen) {
 }
 
 xcb_atom_t atom(xcb_connection_t* c, const char* name) {
-    auto* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name),
-                                    nullptr);
+    auto* r =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
     const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
     std::free(r);
     return a;
@@ -91,8 +91,8 @@ int damage(xcb_window_t window, double seconds) {
         fail("the X server has no DAMAGE extension");
     std::free(xcb_damage_query_version_reply(c, xcb_damage_query_version(c, 1, 1), nullptr));
     const xcb_damage_damage_t d = xcb_generate_id(c);
-    xcb_void_cookie_t ck = xcb_damage_create_checked(c, d, window,
-                                                     XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
+    xcb_void_cookie_t ck =
+        xcb_damage_create_checked(c, d, window, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
     if (xcb_generic_error_t* err = xcb_request_check(c, ck)) {
         std::free(err);
         fail("no such window");
@@ -130,8 +130,8 @@ std::string windowClass(xcb_connection_t* c, xcb_window_t w) {
 }
 
 long windowPid(xcb_connection_t* c, xcb_window_t w, xcb_atom_t pidAtom) {
-    auto* r = xcb_get_property_reply(
-        c, xcb_get_property(c, 0, w, pidAtom, XCB_ATOM_CARDINAL, 0, 1), nullptr);
+    auto* r = xcb_get_property_reply(c, xcb_get_property(c, 0, w, pidAtom, XCB_ATOM_CARDINAL, 0, 1),
+                                     nullptr);
     long pid = -1;
     if (r && xcb_get_property_value_length(r) == 4)
         pid = long(*static_cast<const uint32_t*>(xcb_get_property_value(r)));

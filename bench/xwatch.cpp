@@ -83,6 +83,14 @@ xcb_generic_event_t* nextEvent(xcb_connection_t* c, double timeoutMs) {
     }
 }
 
+// Prints the milliseconds from `start` to `at`; `at` below 0: nothing came.
+int report(double start, double at, const char* nothingCame) {
+    if (at < 0)
+        fail(nothingCame);
+    std::printf("%.1f\n", at - start);
+    return 0;
+}
+
 int damage(xcb_window_t window, double seconds) {
     xcb_screen_t* screen = nullptr;
     xcb_connection_t* c = connect(&screen);
@@ -200,10 +208,7 @@ int mapped(const std::string& cls, char** argv) {
     }
     endChild(child);
     xcb_disconnect(c);
-    if (at < 0)
-        fail("no window of the program was mapped within 20 s");
-    std::printf("%.1f\n", at - start);
-    return 0;
+    return report(start, at, "no window of the program was mapped within 20 s");
 }
 
 int keyMapped(const char* socketPath, const char* key, xcb_window_t window) {
@@ -238,10 +243,7 @@ int keyMapped(const char* socketPath, const char* key, xcb_window_t window) {
     }
     close(s);
     xcb_disconnect(c);
-    if (at < 0)
-        fail("the window was not mapped again within 30 s");
-    std::printf("%.1f\n", at - start);
-    return 0;
+    return report(start, at, "the window was not mapped again within 30 s");
 }
 
 } // namespace

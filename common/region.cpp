@@ -94,11 +94,10 @@ struct PremultipliedRule { // ARGB32_Premultiplied: compare the colour as painte
 // the rest of the band, which is quadratic.)
 class BandBuilder {
 public:
-    explicit BandBuilder(int width, int height) : m_rects(buffer()) {
+    explicit BandBuilder(int width, int height) {
         // Room for a batch and the open band and scanline beside it, so that
         // a picture of many runs never regrows the buffer.
         const std::size_t perRow = std::size_t(width) / 2 + 1;
-        m_rects.clear();
         m_rects.reserve(qMin(BatchRects, perRow * std::size_t(height)) + 2 * perRow);
     }
 
@@ -128,24 +127,11 @@ public:
     QRegion finish() {
         closeBand();
         flush(m_rects.size());
-        // Kept for the next shape unless a very wide picture made it big.
-        if (m_rects.capacity() > KeptRects)
-            std::vector<QRect>().swap(m_rects);
         return std::move(m_region);
     }
 
 private:
-    static constexpr std::size_t BatchRects = 4096;          // 64 KiB
-    static constexpr std::size_t KeptRects = BatchRects * 2; // 128 KiB
-
-    // The rectangle buffer stays with the thread: a shape is made again at
-    // every face change, and a buffer handed back to the system and taken
-    // again costs page faults that the scan itself does not. Only the pages
-    // a shape has used are ever resident.
-    static std::vector<QRect>& buffer() {
-        static thread_local std::vector<QRect> rects;
-        return rects;
-    }
+    static constexpr std::size_t BatchRects = 1024; // 16 KiB
 
     bool sameRuns(std::size_t a, std::size_t b, std::size_t count) const {
         for (std::size_t i = 0; i < count; ++i) {
@@ -184,7 +170,7 @@ private:
     QRegion m_region;
     // Closed bands not yet in the region, then the open band from m_bandStart,
     // then the scanline being scanned from m_rowStart.
-    std::vector<QRect>& m_rects;
+    std::vector<QRect> m_rects;
     std::size_t m_bandStart = 0;
     std::size_t m_rowStart = 0;
     int m_bandTop = -2;

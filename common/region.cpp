@@ -83,68 +83,97 @@ struct PremultipliedRule { // ARGB32_Premultiplied: compare the colour as painte
 // the form QRegion keeps: sorted by top then left, no overlaps, one height per
 // band, no two rectangles of a band touching side by side.
 //
-// Rectangles gather in a small buffer of whole bands that becomes a region in
-// one setRects call; for a window shape that is all. A bigger shape goes over
-// in batches of whole bands, each appended below the last: Qt grows the region
+// Each run is written once, as a rectangle one scanline high, straight into a
+// buffer of whole bands; a scanline equal to the open band above it is taken
+// back and only makes the band taller. The buffer becomes a region in one
+// setRects call; for a window shape that is all. A bigger shape goes over in
+// batches of whole bands, each appended below the last: Qt grows the region
 // in place, so no second copy of all the rectangles is made. (Whole bands
 // matter: handing Qt one rectangle at a time lets it merge a band's first
 // rectangle into the one above and then fall back to a full region union for
 // the rest of the band, which is quadratic.)
 class BandBuilder {
 public:
-    // Runs of the scanline being scanned, as [left, right) pairs.
-    std::vector<int> row;
+    explicit BandBuilder(int width, int height) {
+        // Room for a batch and the open band and scanline beside it, so that
+        // a picture of many runs never regrows the buffer.
+        const std::size_t perRow = std::size_t(width) / 2 + 1;
+        m_rects.reserve(qMin(BatchRects, perRow * std::size_t(height)) + 2 * perRow);
+    }
 
-    // Takes `row` as scanline `y`; rows arrive top to bottom.
+    // The run [left, right) of scanline `y`; runs arrive left to right and
+    // scanlines top to bottom.
+    void addRun(int left, int right, int y) {
+        m_rects.emplace_back(QPoint(left, y), QPoint(right - 1, y));
+    }
+
+    // Ends scanline `y`, whose runs are the rectangles added since the last call.
     void endRow(int y) {
-        if (!row.empty() && y == m_bandBottom + 1 && row == m_band) {
+        const std::size_t count = m_rects.size() - m_rowStart;
+        if (count != 0 && y == m_bandBottom + 1 && count == m_rowStart - m_bandStart &&
+            sameRuns(m_bandStart, m_rowStart, count)) {
             m_bandBottom = y;
+            m_rects.resize(m_rowStart);
         } else {
             closeBand();
-            if (!row.empty()) {
-                m_band.swap(row);
-                m_bandTop = m_bandBottom = y;
-            }
+            m_bandStart = m_rowStart;
+            m_bandTop = m_bandBottom = count ? y : -2;
+            if (m_bandStart >= BatchRects)
+                flush(m_bandStart);
         }
-        row.clear();
+        m_rowStart = m_rects.size();
     }
 
     QRegion finish() {
         closeBand();
-        flush();
+        flush(m_rects.size());
         return std::move(m_region);
     }
 
 private:
-    static constexpr std::size_t BatchRects = 4096; // 64 KiB
+    static constexpr std::size_t BatchRects = 1024; // 16 KiB
 
-    void closeBand() {
-        const int height = m_bandBottom - m_bandTop + 1;
-        for (std::size_t i = 0; i < m_band.size(); i += 2)
-            m_rects.emplace_back(m_band[i], m_bandTop, m_band[i + 1] - m_band[i], height);
-        m_band.clear();
-        m_bandBottom = -2;
-        if (m_rects.size() >= BatchRects)
-            flush();
+    bool sameRuns(std::size_t a, std::size_t b, std::size_t count) const {
+        for (std::size_t i = 0; i < count; ++i) {
+            const QRect& above = m_rects[a + i];
+            const QRect& here = m_rects[b + i];
+            if (above.left() != here.left() || above.right() != here.right())
+                return false;
+        }
+        return true;
     }
 
-    void flush() {
-        if (m_rects.empty())
+    // The open band's rectangles, one scanline high so far, get its height.
+    void closeBand() {
+        if (m_bandBottom == m_bandTop)
+            return;
+        for (std::size_t i = m_bandStart; i < m_rowStart; ++i)
+            m_rects[i].setBottom(m_bandBottom);
+    }
+
+    // Hands the first `count` rectangles (whole closed bands) to the region.
+    void flush(std::size_t count) {
+        if (count == 0)
             return;
         if (m_region.isEmpty()) {
-            m_region.setRects(m_rects.data(), int(m_rects.size()));
+            m_region.setRects(m_rects.data(), int(count));
         } else {
             QRegion batch;
-            batch.setRects(m_rects.data(), int(m_rects.size()));
+            batch.setRects(m_rects.data(), int(count));
             m_region += batch;
         }
-        m_rects.clear();
+        m_rects.erase(m_rects.begin(), m_rects.begin() + std::ptrdiff_t(count));
+        m_bandStart -= qMin(m_bandStart, count);
+        m_rowStart -= qMin(m_rowStart, count);
     }
 
     QRegion m_region;
-    std::vector<QRect> m_rects; // closed bands not yet in the region
-    std::vector<int> m_band;    // runs of the open band
-    int m_bandTop = 0;
+    // Closed bands not yet in the region, then the open band from m_bandStart,
+    // then the scanline being scanned from m_rowStart.
+    std::vector<QRect> m_rects;
+    std::size_t m_bandStart = 0;
+    std::size_t m_rowStart = 0;
+    int m_bandTop = -2;
     int m_bandBottom = -2; // last scanline of the open band; -2: none open
 };
 
@@ -166,7 +195,7 @@ template <typename Rule> inline quint64 keptBits(const QRgb* p, int n, const Rul
 template <typename Rule> QRegion scan(const QImage& image, Rule rule) {
     const int w = image.width();
     const int h = image.height();
-    BandBuilder bands;
+    BandBuilder bands(w, h);
     for (int y = 0; y < h; ++y) {
         const QRgb* p = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         bool inside = false; // within a run of kept pixels
@@ -178,20 +207,16 @@ template <typename Rule> QRegion scan(const QImage& image, Rule rule) {
             quint64 edges = kept ^ ((kept << 1) | quint64(inside));
             while (edges) {
                 const int x = base + int(qCountTrailingZeroBits(edges));
-                if (inside) {
-                    bands.row.push_back(left);
-                    bands.row.push_back(x);
-                } else {
+                if (inside)
+                    bands.addRun(left, x, y);
+                else
                     left = x;
-                }
                 inside = !inside;
                 edges &= edges - 1;
             }
         }
-        if (inside) { // the row's last word was full and ended kept
-            bands.row.push_back(left);
-            bands.row.push_back(w);
-        }
+        if (inside) // the row's last word was full and ended kept
+            bands.addRun(left, w, y);
         bands.endRow(y);
     }
     return bands.finish();

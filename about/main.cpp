@@ -1,20 +1,9 @@
-#include "commandline.h"
 #include "frmmain.h"
-#include "translation.h"
-
-#include <QApplication>
-
-using Dialmere::About::frmMain;
+#include "modulemain.h"
 
 int main(int argc, char* argv[]) {
-    if (const auto code = CommandLine::handle(argc, argv, QStringLiteral("DMAbout"),
-                                              QStringLiteral("About the Dialmere clock.")))
-        return *code;
-    QApplication app(argc, argv);
-    // Ties the windows to the installed desktop entry (its icon and name).
-    QGuiApplication::setDesktopFileName(QStringLiteral(DIALMERE_DESKTOP_ID));
-    Translation::installForSystem();
-    frmMain window;
-    window.show();
-    return app.exec();
+    using Dialmere::About::frmMain;
+    return runModule<frmMain>(argc, argv, QStringLiteral("DMAbout"),
+                              QStringLiteral("About the Dialmere clock."),
+                              [](QApplication&, frmMain&) {});
 }

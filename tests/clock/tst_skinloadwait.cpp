@@ -32,6 +32,15 @@ void replaceStore(const QByteArray& bytes) {
                      QFile::encodeName(path).constData()) == 0);
 }
 
+// Ends the browser's stand-in and lets its QProcess, which deletes itself once
+// the child has ended, go too: nothing of it is left when the test ends.
+void endChild(qint64 pid) {
+    if (Seams::processes().isRunning(pid))
+        ::kill(pid_t(pid), SIGTERM);
+    QTRY_VERIFY_WITH_TIMEOUT(!Seams::processes().isRunning(pid), 5000);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 } // namespace
 
 class TestSkinLoadWait : public QObject {
@@ -93,10 +102,9 @@ void TestSkinLoadWait::endsOnTheAnswerWithoutPolling() {
     QVERIFY(askedBeforeTheAnswer >= 1);
     QVERIFY2(askedBeforeTheAnswer <= mostAskedBeforeTheAnswer,
              qPrintable(QString::number(askedBeforeTheAnswer)));
-    if (answer != Answer::BrowserEnds) {
+    if (answer != Answer::BrowserEnds)
         QVERIFY(wait.processRunning());
-        ::kill(pid_t(pid), SIGTERM);
-    }
+    endChild(pid);
 }
 
 void TestSkinLoadWait::recheckAsksAgain() {
@@ -112,7 +120,7 @@ void TestSkinLoadWait::recheckAsksAgain() {
     timer.start();
     wait.run([&] { return stop; });
     QVERIFY(timer.elapsed() < 5000);
-    ::kill(pid_t(pid), SIGTERM);
+    endChild(pid);
 }
 
 QTEST_GUILESS_MAIN(TestSkinLoadWait)

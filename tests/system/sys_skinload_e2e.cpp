@@ -103,6 +103,9 @@ private:
 
     void startClock() {
         m_clock.setWorkingDirectory(skinsDir());
+        // What the clock (and the browser it starts) says goes to the test's
+        // log, a sanitizer's report too.
+        m_clock.setProcessChannelMode(QProcess::ForwardedChannels);
         m_clock.start(X::binDir() + "/Dialmere", {});
         QVERIFY(m_clock.waitForStarted());
     }
@@ -192,7 +195,15 @@ private slots:
         X::click(browser, buttonCentre(OkLeft));
 
         const QString id = waitForClockWindow();
-        QVERIFY2(!id.isEmpty(), "the clock did not appear");
+        // Says which side stopped: the browser (nothing stored, still open)
+        // or the clock (the choice stored, the clock gone or still hidden).
+        QVERIFY2(!id.isEmpty(),
+                 qPrintable(QString("the clock did not appear; stored Dir \"%1\" Name \"%2\"; "
+                                    "browser window %3; clock %4 (exit code %5)")
+                                .arg(stored("Skin", "Dir"), stored("Skin", "Name"),
+                                     X::windowsNamed("Load Skin").isEmpty() ? "gone" : "open",
+                                     m_clock.state() == QProcess::Running ? "running" : "ended")
+                                .arg(m_clock.exitCode())));
         QVERIFY(X::waitForWindowGone("Load Skin"));
         const QString folder = skinFolders().at(index);
         verifyClockShows(id, folder);

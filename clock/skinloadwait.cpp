@@ -11,9 +11,6 @@ namespace Dialmere::Clock {
 SkinLoadWait::SkinLoadWait(const QString& storeFile, qint64 pid) : m_file(storeFile), m_pid(pid) {
     connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &SkinLoadWait::recheck);
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &SkinLoadWait::recheck);
-    m_backstop = new QTimer(this);
-    m_backstop->setInterval(BackstopMs);
-    connect(m_backstop, &QTimer::timeout, this, &SkinLoadWait::recheck);
     const bool watched = Seams::processes().watchEnd(m_pid, this, [this] {
         m_ended = true;
         recheck();
@@ -72,11 +69,9 @@ void SkinLoadWait::run(std::function<bool()> done) {
     if (!m_done()) {
         if (m_fallback)
             m_fallback->start();
-        m_backstop->start();
         m_loop.exec();
     }
     m_running = false;
-    m_backstop->stop();
     if (m_fallback)
         m_fallback->stop();
 }

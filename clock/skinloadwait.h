@@ -33,11 +33,6 @@ public:
     // How often the store and the process are looked at where they cannot be
     // watched.
     static constexpr int FallbackPollMs = 200;
-    // How often the check is asked anyway while everything is watched: a
-    // watch can miss a change (seen under a slow, sanitized build), and a
-    // missed choice would leave the clock hidden for good. Slow enough not to
-    // matter while the user browses.
-    static constexpr int BackstopMs = 2000;
 
 public slots:
     // Asks `done` again (the caller's own reasons, e.g. the program ending).
@@ -58,7 +53,6 @@ private:
     QFileSystemWatcher m_watcher;
     QEventLoop m_loop;
     QTimer* m_fallback = nullptr;
-    QTimer* m_backstop = nullptr;
     std::function<bool()> m_done;
 };
 

@@ -49,7 +49,6 @@ private slots:
     void endsOnTheAnswerWithoutPolling_data();
     void endsOnTheAnswerWithoutPolling();
     void recheckAsksAgain();
-    void missedChangeIsSeenLater();
 };
 
 void TestSkinLoadWait::endsOnTheAnswerWithoutPolling_data() {
@@ -121,21 +120,6 @@ void TestSkinLoadWait::recheckAsksAgain() {
     timer.start();
     wait.run([&] { return stop; });
     QVERIFY(timer.elapsed() < 5000);
-    endChild(pid);
-}
-
-// An answer that no watch reports (a change the watch missed) is still seen,
-// a little later.
-void TestSkinLoadWait::missedChangeIsSeenLater() {
-    qint64 pid = 0;
-    QVERIFY(Seams::processes().startChild("/bin/sleep", {"30"}, &pid));
-    SkinLoadWait wait(Store::filePath(), pid);
-    bool answered = false;
-    QTimer::singleShot(100, [&] { answered = true; });
-    QElapsedTimer timer;
-    timer.start();
-    wait.run([&] { return answered; });
-    QVERIFY(timer.elapsed() < SkinLoadWait::BackstopMs + 1000);
     endChild(pid);
 }
 

@@ -37,7 +37,7 @@ public:
           own(type == QLatin1String(Keys::Skin::TypeOwn)),
           olvo(type == QLatin1String(Keys::Skin::TypeOlvo)),
           pendrix(type == QLatin1String(Keys::Skin::TypePendrix)),
-          m_table(SkinFormat::keyTable(type)) {}
+          m_table(SkinFormat::keyTable(type)), m_text(decodeIniText(readIniFileBytes(path))) {}
 
     // The value of key slot `n` (1..22); "ERROR" for a slot the table leaves out.
     QString slot(int n) const {
@@ -45,7 +45,7 @@ public:
         const char* key = m_table.keys[n - 1];
         if (!*section || !*key)
             return kAbsent;
-        return readIniValue(path, QLatin1String(section), QLatin1String(key));
+        return readIniValueFromText(m_text, QLatin1String(section), QLatin1String(key));
     }
     bool has(int n) const { return slot(n) != kAbsent; }
     // A slot's number in pixels, in twips.
@@ -58,6 +58,8 @@ public:
 
 private:
     const SkinFormat::KeyTable& m_table;
+    // The file read once for all its slots.
+    const QString m_text;
 };
 
 std::optional<SkinInfo> readInfo(const SkinFile& f) {

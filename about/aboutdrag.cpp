@@ -1,4 +1,4 @@
-#include "aboutdrag.h"
+#include "about/aboutdrag.h"
 
 namespace Dialmere::About {
 

@@ -1,4 +1,4 @@
-#include "aboutpicture.h"
+#include "about/aboutpicture.h"
 
 #include <QCoreApplication>
 #include <QFont>

@@ -1,10 +1,10 @@
-#include "frmmain.h"
+#include "about/frmmain.h"
 
-#include "aboutpicture.h"
-#include "keys.h"
-#include "store.h"
-#include "twips.h"
-#include "windowhints.h"
+#include "about/aboutpicture.h"
+#include "core/keys.h"
+#include "core/store.h"
+#include "core/twips.h"
+#include "desktop/windowhints.h"
 
 #include <QGuiApplication>
 #include <QIcon>

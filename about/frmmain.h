@@ -4,7 +4,7 @@
 // nothing.
 #pragma once
 
-#include "aboutdrag.h"
+#include "about/aboutdrag.h"
 
 #include <QImage>
 #include <QWidget>

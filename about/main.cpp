@@ -1,5 +1,5 @@
-#include "frmmain.h"
-#include "modulemain.h"
+#include "about/frmmain.h"
+#include "app/modulemain.h"
 
 int main(int argc, char* argv[]) {
     using Dialmere::About::frmMain;

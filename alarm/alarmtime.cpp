@@ -1,7 +1,7 @@
-#include "alarmtime.h"
+#include "alarm/alarmtime.h"
 
-#include "keys.h"
-#include "timeformat.h"
+#include "core/keys.h"
+#include "core/timeformat.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,11 +1,11 @@
-#include "frmmain.h"
+#include "alarm/frmmain.h"
 
-#include "alarmtime.h"
-#include "keys.h"
-#include "seams.h"
-#include "store.h"
-#include "twips.h"
-#include "windowhints.h"
+#include "alarm/alarmtime.h"
+#include "core/keys.h"
+#include "app/seams.h"
+#include "core/store.h"
+#include "core/twips.h"
+#include "desktop/windowhints.h"
 
 #include <QComboBox>
 #include <QGroupBox>

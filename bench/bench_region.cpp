@@ -1,7 +1,7 @@
 // bitmapToRegion against Qt's own mask path on the pictures a clock meets and
 // on the ones that hurt: noise, and rows that alternate between one run and
 // many runs. The *_Series benchmarks report their complexity in runs.
-#include "region.h"
+#include "skin/region.h"
 
 #include <QBitmap>
 #include <QGuiApplication>

@@ -3,7 +3,7 @@
 // a get of an unchanged file (the clock's minute check), the module list of
 // 40 entries saved in one go, and a save into a store grown to N keys. The
 // store lives in a temporary folder; nobody else writes it.
-#include "store.h"
+#include "core/store.h"
 
 #include <QCoreApplication>
 #include <QFile>

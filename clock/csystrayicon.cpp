@@ -1,6 +1,6 @@
-#include "csystrayicon.h"
+#include "clock/csystrayicon.h"
 
-#include "traywatch.h"
+#include "desktop/traywatch.h"
 
 #include <QSystemTrayIcon>
 

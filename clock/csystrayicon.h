@@ -4,7 +4,7 @@
 // Seams::Scoped whose backends record what is sent.
 #pragma once
 
-#include "seams.h"
+#include "app/seams.h"
 
 #include <QIcon>
 #include <QObject>

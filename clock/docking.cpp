@@ -1,4 +1,4 @@
-#include "docking.h"
+#include "clock/docking.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "filecommondialog.h"
+#include "clock/filecommondialog.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -9,7 +9,7 @@
 // everywhere; tests install a fake FileDialogBackend with Seams::Scoped.
 #pragma once
 
-#include "seams.h"
+#include "app/seams.h"
 
 #include <QString>
 #include <QStringList>

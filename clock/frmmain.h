@@ -4,9 +4,9 @@
 // skin load that gives up) goes through quitProgram().
 #pragma once
 
-#include "docking.h"
-#include "skin.h"
-#include "ticklogic.h"
+#include "clock/docking.h"
+#include "clock/skin.h"
+#include "clock/ticklogic.h"
 
 #include <QImage>
 #include <QPointer>

@@ -1,11 +1,11 @@
-#include "frmmenu.h"
+#include "clock/frmmenu.h"
 
-#include "filecommondialog.h"
-#include "frmmodule.h"
-#include "keys.h"
-#include "menucommands.h"
-#include "seams.h"
-#include "store.h"
+#include "clock/filecommondialog.h"
+#include "clock/frmmodule.h"
+#include "core/keys.h"
+#include "clock/menucommands.h"
+#include "app/seams.h"
+#include "core/store.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -3,7 +3,7 @@
 // commands that concern the clock window are signals the window connects.
 #pragma once
 
-#include "modulelist.h"
+#include "clock/modulelist.h"
 
 #include <QList>
 #include <QPoint>

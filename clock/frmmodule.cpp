@@ -1,7 +1,7 @@
-#include "frmmodule.h"
+#include "clock/frmmodule.h"
 
-#include "modulelist.h"
-#include "twips.h"
+#include "clock/modulelist.h"
+#include "core/twips.h"
 
 #include <QListWidget>
 #include <QPushButton>

@@ -1,9 +1,9 @@
-#include "commandline.h"
-#include "frmmain.h"
-#include "keysignal.h"
-#include "platformchoice.h"
-#include "quitsignals.h"
-#include "translation.h"
+#include "app/commandline.h"
+#include "clock/frmmain.h"
+#include "app/keysignal.h"
+#include "desktop/platformchoice.h"
+#include "desktop/quitsignals.h"
+#include "app/translation.h"
 
 #include <QApplication>
 #include <QSessionManager>

@@ -1,6 +1,6 @@
-#include "menucommands.h"
+#include "clock/menucommands.h"
 
-#include "seams.h"
+#include "app/seams.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
-#include "modulelist.h"
+#include "clock/modulelist.h"
 
-#include "keys.h"
-#include "store.h"
+#include "core/keys.h"
+#include "core/store.h"
 
 #include <QFileInfo>
 

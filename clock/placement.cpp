@@ -1,7 +1,7 @@
-#include "placement.h"
+#include "clock/placement.h"
 
-#include "conversions.h"
-#include "windowhints.h"
+#include "core/conversions.h"
+#include "desktop/windowhints.h"
 
 #include <QApplication>
 #include <QEvent>

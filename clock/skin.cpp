@@ -1,13 +1,13 @@
-#include "skin.h"
+#include "clock/skin.h"
 
-#include "filecommondialog.h"
-#include "keys.h"
-#include "modskin.h"
-#include "seams.h"
-#include "skinformat.h"
-#include "skinloadwait.h"
-#include "store.h"
-#include "twips.h"
+#include "clock/filecommondialog.h"
+#include "core/keys.h"
+#include "skin/modskin.h"
+#include "app/seams.h"
+#include "skin/skinformat.h"
+#include "clock/skinloadwait.h"
+#include "core/store.h"
+#include "core/twips.h"
 
 #include <QCoreApplication>
 #include <QDir>

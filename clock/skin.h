@@ -4,8 +4,8 @@
 // switches the window's two faces.
 #pragma once
 
-#include "skinfiles.h"
-#include "skinreader.h"
+#include "skin/skinfiles.h"
+#include "skin/skinreader.h"
 
 #include <QPoint>
 #include <QRgb>

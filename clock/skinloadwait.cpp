@@ -1,6 +1,6 @@
-#include "skinloadwait.h"
+#include "clock/skinloadwait.h"
 
-#include "seams.h"
+#include "app/seams.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
-#include "ticklogic.h"
+#include "clock/ticklogic.h"
 
-#include "keys.h"
-#include "seams.h"
-#include "store.h"
-#include "timeformat.h"
+#include "core/keys.h"
+#include "app/seams.h"
+#include "core/store.h"
+#include "core/timeformat.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>

@@ -4,7 +4,7 @@
 // host and a made-up time.
 #pragma once
 
-#include "keys.h"
+#include "core/keys.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,7 +1,7 @@
 // Skin files come from strangers: any bytes must give a clean answer.
 // Input: "<section>\x01<key>\x01<file bytes>", or the whole input as the file
 // (looked up as [Skin] Name) when it has no such head.
-#include "inireader.h"
+#include "skin/inireader.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,7 +1,7 @@
 // Every skin value parser on any text: no undefined behaviour, and every
 // result inside its range. The input is read as UTF-8 and, for lone
 // surrogates and other odd code units, as raw UTF-16 too.
-#include "modskin.h"
+#include "skin/modskin.h"
 
 #include <QString>
 #include <cmath>

@@ -7,8 +7,8 @@
 // width (1..64), bytes 3..5 the key colour (R, G, B); the rest are the pixel
 // bytes, as many whole rows as there are (at most 64). First byte odd: the
 // rest is a picture file, loaded as a skin picture; the key is magenta.
-#include "picture.h"
-#include "region.h"
+#include "skin/picture.h"
+#include "skin/region.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

@@ -6,11 +6,11 @@
 // is the INI and the picture file is empty. The picture is written as
 // "face.png"; "main.bmp" and "shade.bmp" (Olvo's fixed names) and "pics/link"
 // are links to it.
-#include "inireader.h"
-#include "modskin.h"
-#include "picture.h"
-#include "region.h"
-#include "skinfiles.h"
+#include "skin/inireader.h"
+#include "skin/modskin.h"
+#include "skin/picture.h"
+#include "skin/region.h"
+#include "skin/skinfiles.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -3,7 +3,7 @@
 // keeps its text, and QSettings reads the saved file as we do.
 // Input: "<section>\x01<key>\x01<text>\x01<file bytes>", or the whole input as
 // the file (saving Settings/DateFormat) when it has no such head.
-#include "store.h"
+#include "core/store.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 // behaviour, no runaway output. English and a locale with other names and
 // designators. The first eight bytes, when there are that many, also pick the
 // moment formatted.
-#include "timeformat.h"
+#include "core/timeformat.h"
 
 #include <QDateTime>
 #include <QLocale>

@@ -1,6 +1,6 @@
-#include "autostart.h"
+#include "settings/autostart.h"
 
-#include "safefile.h"
+#include "core/safefile.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,13 +1,13 @@
-#include "frmmain.h"
+#include "settings/frmmain.h"
 
-#include "autostart.h"
-#include "conversions.h"
-#include "keys.h"
-#include "keysignal.h"
-#include "platformchoice.h"
-#include "seams.h"
-#include "store.h"
-#include "twips.h"
+#include "settings/autostart.h"
+#include "core/conversions.h"
+#include "core/keys.h"
+#include "app/keysignal.h"
+#include "desktop/platformchoice.h"
+#include "app/seams.h"
+#include "core/store.h"
+#include "core/twips.h"
 
 #include <QCheckBox>
 #include <QComboBox>

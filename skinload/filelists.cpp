@@ -1,4 +1,4 @@
-#include "filelists.h"
+#include "skinload/filelists.h"
 
 #include <QApplication>
 #include <QDir>

@@ -12,7 +12,7 @@
 // as the window's handlers expect; a refill alone never raises one.
 #pragma once
 
-#include "seams.h"
+#include "app/seams.h"
 
 #include <QComboBox>
 #include <QHash>

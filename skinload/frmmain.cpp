@@ -1,16 +1,16 @@
-#include "frmmain.h"
+#include "skinload/frmmain.h"
 
-#include "filelists.h"
-#include "inireader.h"
-#include "keys.h"
-#include "links.h"
-#include "modskin.h"
-#include "picture.h"
-#include "previewbox.h"
-#include "region.h"
-#include "seams.h"
-#include "store.h"
-#include "twips.h"
+#include "skinload/filelists.h"
+#include "skin/inireader.h"
+#include "core/keys.h"
+#include "skinload/links.h"
+#include "skin/modskin.h"
+#include "skin/picture.h"
+#include "skinload/previewbox.h"
+#include "skin/region.h"
+#include "app/seams.h"
+#include "core/store.h"
+#include "core/twips.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

@@ -5,7 +5,7 @@
 // waits for a choice never waits for ever.
 #pragma once
 
-#include "skinchoice.h"
+#include "skinload/skinchoice.h"
 
 #include <QWidget>
 

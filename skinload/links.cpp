@@ -1,4 +1,4 @@
-#include "links.h"
+#include "skinload/links.h"
 
 #include <QDesktopServices>
 #include <QUrlQuery>

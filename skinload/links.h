@@ -5,7 +5,7 @@
 // see what would be opened.
 #pragma once
 
-#include "seams.h"
+#include "app/seams.h"
 
 #include <QString>
 #include <QUrl>

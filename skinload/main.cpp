@@ -1,6 +1,6 @@
-#include "frmmain.h"
-#include "modulemain.h"
-#include "windowhints.h"
+#include "skinload/frmmain.h"
+#include "app/modulemain.h"
+#include "desktop/windowhints.h"
 
 int main(int argc, char* argv[]) {
     using Dialmere::SkinLoad::frmMain;

@@ -1,4 +1,4 @@
-#include "previewbox.h"
+#include "skinload/previewbox.h"
 
 #include <QMouseEvent>
 #include <QPainter>

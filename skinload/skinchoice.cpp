@@ -1,10 +1,10 @@
-#include "skinchoice.h"
+#include "skinload/skinchoice.h"
 
-#include "inireader.h"
-#include "keys.h"
-#include "keysignal.h"
-#include "seams.h"
-#include "store.h"
+#include "skin/inireader.h"
+#include "core/keys.h"
+#include "app/keysignal.h"
+#include "app/seams.h"
+#include "core/store.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -5,8 +5,8 @@
 // can watch the order and make any step fail.
 #pragma once
 
-#include "skinfiles.h"
-#include "skinformat.h"
+#include "skin/skinfiles.h"
+#include "skin/skinformat.h"
 
 #include <QString>
 #include <array>

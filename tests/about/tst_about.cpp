@@ -1,12 +1,12 @@
 // DMAbout: the version it shows, its labels, the drag by the background with
 // the left button only, and the close mark.
-#include "aboutdrag.h"
-#include "aboutpicture.h"
-#include "frmmain.h"
-#include "layoutcheck.h"
-#include "store.h"
-#include "testenv.h"
-#include "twips.h"
+#include "about/aboutdrag.h"
+#include "about/aboutpicture.h"
+#include "about/frmmain.h"
+#include "tests/support/layoutcheck.h"
+#include "core/store.h"
+#include "tests/support/testenv.h"
+#include "core/twips.h"
 
 #include <QtTest>
 

@@ -1,15 +1,15 @@
 // DMAlarm: reading typed times, its controls, what it shows for stored
 // values, the enabling rule, and what OK, Apply, Cancel and the close box store.
-#include "alarmtime.h"
-#include "fakes.h"
-#include "frmmain.h"
-#include "keys.h"
-#include "layoutcheck.h"
-#include "seams.h"
-#include "store.h"
-#include "testenv.h"
-#include "timeformat.h"
-#include "twips.h"
+#include "alarm/alarmtime.h"
+#include "tests/support/fakes.h"
+#include "alarm/frmmain.h"
+#include "core/keys.h"
+#include "tests/support/layoutcheck.h"
+#include "app/seams.h"
+#include "core/store.h"
+#include "tests/support/testenv.h"
+#include "core/timeformat.h"
+#include "core/twips.h"
 
 #include <QtTest>
 

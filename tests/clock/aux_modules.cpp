@@ -4,7 +4,7 @@
 // at some moment and reads what is left in the store.
 //
 //   aux_modules cycle
-#include "modulelist.h"
+#include "clock/modulelist.h"
 
 #include <QCoreApplication>
 #include <QStringList>

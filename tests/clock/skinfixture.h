@@ -1,8 +1,8 @@
 // Small skins written into a temporary folder for the clock tests.
 #pragma once
 
-#include "keys.h"
-#include "store.h"
+#include "core/keys.h"
+#include "core/store.h"
 
 #include <QColor>
 #include <QDir>

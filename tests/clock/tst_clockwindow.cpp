@@ -1,16 +1,16 @@
 // The clock window's life: settings read at start-up and on F5, the stored
 // place kept on a screen, the on-top layer, the tick through the window, and
 // the one quit path that stores everything.
-#include "clockfakes.h"
-#include "csystrayicon.h"
-#include "frmmain.h"
-#include "frmmenu.h"
-#include "keys.h"
-#include "keysignal.h"
-#include "placement.h"
-#include "skinfixture.h"
-#include "store.h"
-#include "testenv.h"
+#include "tests/support/clockfakes.h"
+#include "clock/csystrayicon.h"
+#include "clock/frmmain.h"
+#include "clock/frmmenu.h"
+#include "core/keys.h"
+#include "app/keysignal.h"
+#include "clock/placement.h"
+#include "tests/clock/skinfixture.h"
+#include "core/store.h"
+#include "tests/support/testenv.h"
 
 #include <QAction>
 #include <QGuiApplication>

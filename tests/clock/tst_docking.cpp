@@ -1,7 +1,7 @@
 // Dragging and snapping arithmetic: the press point stays under the pointer,
 // and dockToEdges snaps an edge closer than the docking distance.
-#include "docking.h"
-#include "testenv.h"
+#include "clock/docking.h"
+#include "tests/support/testenv.h"
 
 #include <QtTest>
 

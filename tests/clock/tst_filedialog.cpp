@@ -1,8 +1,8 @@
 // The open-file dialog wrapper: the filter record and its Qt form, and the
 // result texts its callers take apart, against a fake dialog; and what Qt's
 // own dialog lists and takes when it asks for a program.
-#include "clockfakes.h"
-#include "testenv.h"
+#include "tests/support/clockfakes.h"
+#include "tests/support/testenv.h"
 
 #include <QAbstractItemView>
 #include <QFileDialog>

@@ -1,14 +1,14 @@
 // The clock window under the mouse, the keys and the tray icon: dragging by
 // the face and by the caption, snapping to the edges, double-clicks, the
 // quick-show trigger, the popup menu, tray events, and the key signals.
-#include "clockfakes.h"
-#include "frmmain.h"
-#include "frmmenu.h"
-#include "keys.h"
-#include "keysignal.h"
-#include "skin.h"
-#include "store.h"
-#include "testenv.h"
+#include "tests/support/clockfakes.h"
+#include "clock/frmmain.h"
+#include "clock/frmmenu.h"
+#include "core/keys.h"
+#include "app/keysignal.h"
+#include "clock/skin.h"
+#include "core/store.h"
+#include "tests/support/testenv.h"
 
 #include <QtTest>
 

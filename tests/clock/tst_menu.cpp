@@ -1,13 +1,13 @@
 // The popup menu: its tree, its commands, the user's modules in it, and the
 // date and time settings lookup.
-#include "clockfakes.h"
-#include "frmmain.h"
-#include "frmmenu.h"
-#include "frmmodule.h"
-#include "keys.h"
-#include "menucommands.h"
-#include "store.h"
-#include "testenv.h"
+#include "tests/support/clockfakes.h"
+#include "clock/frmmain.h"
+#include "clock/frmmenu.h"
+#include "clock/frmmodule.h"
+#include "core/keys.h"
+#include "clock/menucommands.h"
+#include "core/store.h"
+#include "tests/support/testenv.h"
 
 #include <QtTest>
 

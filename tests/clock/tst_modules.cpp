@@ -1,11 +1,11 @@
 // The user's module list: restoring from and storing to the store, adding,
 // removing, the captions, and the "Modules" removal window.
-#include "frmmodule.h"
-#include "keys.h"
-#include "layoutcheck.h"
-#include "modulelist.h"
-#include "store.h"
-#include "testenv.h"
+#include "clock/frmmodule.h"
+#include "core/keys.h"
+#include "tests/support/layoutcheck.h"
+#include "clock/modulelist.h"
+#include "core/store.h"
+#include "tests/support/testenv.h"
 
 #include <QtTest>
 

@@ -1,19 +1,19 @@
 // Skins in the three formats applied to the clock window, the faces and the
 // window's outline, and how a load finds its skin (file dialog for imports,
 // DMSkinLoad for the own format).
-#include "clockfakes.h"
-#include "fifowatch.h"
-#include "frmmain.h"
-#include "frmmenu.h"
-#include "keys.h"
-#include "keysignal.h"
-#include "modskin.h"
-#include "region.h"
-#include "skin.h"
-#include "skinfixture.h"
-#include "store.h"
-#include "testenv.h"
-#include "twips.h"
+#include "tests/support/clockfakes.h"
+#include "tests/support/fifowatch.h"
+#include "clock/frmmain.h"
+#include "clock/frmmenu.h"
+#include "core/keys.h"
+#include "app/keysignal.h"
+#include "skin/modskin.h"
+#include "skin/region.h"
+#include "clock/skin.h"
+#include "tests/clock/skinfixture.h"
+#include "core/store.h"
+#include "tests/support/testenv.h"
+#include "core/twips.h"
 
 #include <QAction>
 #include <QDesktopServices>

@@ -1,10 +1,10 @@
 // The wait for the skin browser: it must end on each of the browser's ways of
 // answering (a save to the store, a hand-replaced file, the first store ever,
 // the browser's end) and look at nothing in between.
-#include "seams.h"
-#include "skinloadwait.h"
-#include "store.h"
-#include "testenv.h"
+#include "app/seams.h"
+#include "clock/skinloadwait.h"
+#include "core/store.h"
+#include "tests/support/testenv.h"
 
 #include <QtTest>
 

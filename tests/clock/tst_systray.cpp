@@ -1,8 +1,8 @@
 // The tray icon object: its record, flags and shown state, and exactly what it
 // sends to the notification area, against a fake backend that records every
 // request.
-#include "clockfakes.h"
-#include "testenv.h"
+#include "tests/support/clockfakes.h"
+#include "tests/support/testenv.h"
 
 #include <QtTest>
 

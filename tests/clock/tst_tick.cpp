@@ -1,10 +1,10 @@
 // The once-a-second work: caption, minute check with alarm and tooltip, and
 // the quick-show timing, driven with made-up times and a fake window.
-#include "fakes.h"
-#include "keys.h"
-#include "store.h"
-#include "testenv.h"
-#include "ticklogic.h"
+#include "tests/support/fakes.h"
+#include "core/keys.h"
+#include "core/store.h"
+#include "tests/support/testenv.h"
+#include "clock/ticklogic.h"
 
 #include <QtTest>
 

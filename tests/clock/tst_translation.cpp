@@ -1,15 +1,15 @@
 // The clock in the user's language: started with a German system locale its
 // menu, its windows and its messages speak German; with English first, or a
 // language we have no translation for, every text is the English original.
-#include "fakes.h"
-#include "frmmain.h"
-#include "frmmenu.h"
-#include "frmmodule.h"
-#include "menucommands.h"
-#include "modulelist.h"
-#include "picture.h"
-#include "testenv.h"
-#include "translation.h"
+#include "tests/support/fakes.h"
+#include "clock/frmmain.h"
+#include "clock/frmmenu.h"
+#include "clock/frmmodule.h"
+#include "clock/menucommands.h"
+#include "clock/modulelist.h"
+#include "skin/picture.h"
+#include "tests/support/testenv.h"
+#include "app/translation.h"
 
 #include <QtTest>
 

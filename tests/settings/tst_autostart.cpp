@@ -1,7 +1,7 @@
 // The clock's autostart entry: how its Exec line quotes the program's path,
 // what is written and removed, and which entries count as starting the clock.
-#include "autostart.h"
-#include "testenv.h"
+#include "settings/autostart.h"
+#include "tests/support/testenv.h"
 
 #include <QtTest>
 

@@ -1,14 +1,14 @@
 // DMSettings: its controls, what it shows for stored values, and what OK,
 // Apply, Cancel and the close box store and signal.
-#include "fakes.h"
-#include "frmmain.h"
-#include "keys.h"
-#include "keysignal.h"
-#include "layoutcheck.h"
-#include "seams.h"
-#include "store.h"
-#include "testenv.h"
-#include "twips.h"
+#include "tests/support/fakes.h"
+#include "settings/frmmain.h"
+#include "core/keys.h"
+#include "app/keysignal.h"
+#include "tests/support/layoutcheck.h"
+#include "app/seams.h"
+#include "core/store.h"
+#include "tests/support/testenv.h"
+#include "core/twips.h"
 
 #include <QtTest>
 

@@ -2,7 +2,7 @@
 // and the fakes of its seams.
 #pragma once
 
-#include "skinloadfakes.h"
+#include "tests/support/skinloadfakes.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 // The drive, folder and file lists: which mounts are drives, what each list
 // shows, and when each raises its change or click event.
-#include "filelists.h"
-#include "skinfixture.h"
-#include "testenv.h"
+#include "skinload/filelists.h"
+#include "tests/skinload/skinfixture.h"
+#include "tests/support/testenv.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

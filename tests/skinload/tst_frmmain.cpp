@@ -1,17 +1,17 @@
 // The skin browser window: its controls, its load from the store, the buttons
 // and the close box against the store and a listening clock, the preview, the
 // double-click mode, the link colours and the link clicks.
-#include "fifowatch.h"
-#include "filelists.h"
-#include "frmmain.h"
-#include "keysignal.h"
-#include "layoutcheck.h"
-#include "previewbox.h"
-#include "region.h"
-#include "skinfixture.h"
-#include "store.h"
-#include "testenv.h"
-#include "twips.h"
+#include "tests/support/fifowatch.h"
+#include "skinload/filelists.h"
+#include "skinload/frmmain.h"
+#include "app/keysignal.h"
+#include "tests/support/layoutcheck.h"
+#include "skinload/previewbox.h"
+#include "skin/region.h"
+#include "tests/skinload/skinfixture.h"
+#include "core/store.h"
+#include "tests/support/testenv.h"
+#include "core/twips.h"
 
 #include <QGroupBox>
 #include <QLabel>

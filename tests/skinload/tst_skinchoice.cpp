@@ -1,10 +1,10 @@
 // What the skin browser stores and opens: the valid-skin test, the order and
 // failure of the OK/Apply steps, and which link targets may be opened.
-#include "links.h"
-#include "skinchoice.h"
-#include "skinfixture.h"
-#include "store.h"
-#include "testenv.h"
+#include "skinload/links.h"
+#include "skinload/skinchoice.h"
+#include "tests/skinload/skinfixture.h"
+#include "core/store.h"
+#include "tests/support/testenv.h"
 
 #include <QTemporaryDir>
 #include <QTest>

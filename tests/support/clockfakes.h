@@ -3,9 +3,9 @@
 // lifetime.
 #pragma once
 
-#include "csystrayicon.h"
-#include "fakes.h"
-#include "filecommondialog.h"
+#include "clock/csystrayicon.h"
+#include "tests/support/fakes.h"
+#include "clock/filecommondialog.h"
 
 #include <QList>
 #include <QPointer>

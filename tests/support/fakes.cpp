@@ -1,6 +1,6 @@
-#include "fakes.h"
+#include "tests/support/fakes.h"
 
-#include "store.h"
+#include "core/store.h"
 
 QMessageBox::StandardButton FakeMessages::ask(QWidget*, QMessageBox::Icon icon,
                                               const QString& title, const QString& text,

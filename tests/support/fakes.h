@@ -4,7 +4,7 @@
 // one as a member or a local and never restores anything by hand.
 #pragma once
 
-#include "seams.h"
+#include "app/seams.h"
 
 #include <QDateTime>
 #include <QList>

@@ -3,9 +3,9 @@
 // lifetime.
 #pragma once
 
-#include "fakes.h"
-#include "filelists.h"
-#include "links.h"
+#include "tests/support/fakes.h"
+#include "skinload/filelists.h"
+#include "skinload/links.h"
 
 #include <QList>
 #include <QUrl>

@@ -2,12 +2,12 @@
 // the stored place, in the skin's size and outline (the desktop shows through
 // the transparent corners), stays out of the taskbar, and F10 typed on it
 // ends it with its place stored.
-#include "inireader.h"
-#include "modskin.h"
-#include "region.h"
-#include "store.h"
-#include "testenv.h"
-#include "xdriver.h"
+#include "skin/inireader.h"
+#include "skin/modskin.h"
+#include "skin/region.h"
+#include "core/store.h"
+#include "tests/support/testenv.h"
+#include "tests/support/xdriver.h"
 
 #include <QWidget>
 #include <QtTest>

@@ -2,11 +2,11 @@
 // window is translucent, so a skin's half-transparent edge shows the blend of
 // the skin and the desktop behind it, the key colour shows the desktop, and
 // clicks go through where nothing of the face shows.
-#include "compositor.h"
-#include "keysignal.h"
-#include "store.h"
-#include "testenv.h"
-#include "xdriver.h"
+#include "desktop/compositor.h"
+#include "app/keysignal.h"
+#include "core/store.h"
+#include "tests/support/testenv.h"
+#include "tests/support/xdriver.h"
 
 #include <QPainter>
 #include <QTemporaryDir>

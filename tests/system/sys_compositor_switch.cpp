@@ -2,11 +2,11 @@
 // skin load (F2) takes it. Without one a half-transparent edge is drawn
 // opaque (it is at half alpha, so it stays in the shape); with one it shows
 // the blend of skin and desktop; without one again it is opaque once more.
-#include "compositor.h"
-#include "keysignal.h"
-#include "store.h"
-#include "testenv.h"
-#include "xdriver.h"
+#include "desktop/compositor.h"
+#include "app/keysignal.h"
+#include "core/store.h"
+#include "tests/support/testenv.h"
+#include "tests/support/xdriver.h"
 
 #include <QPainter>
 #include <QTemporaryDir>

@@ -1,11 +1,11 @@
 // The companion dialogs as the user meets them: the built programs on an X
 // server with a window manager, driven by real keys and pointer moves.
-#include "keys.h"
-#include "store.h"
-#include "testenv.h"
-#include "timeformat.h"
+#include "core/keys.h"
+#include "core/store.h"
+#include "tests/support/testenv.h"
+#include "core/timeformat.h"
 
-#include "xdriver.h"
+#include "tests/support/xdriver.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
 // Each module, started as a German desktop starts it, opens its window with a
 // German title; started in the C locale, with the English one.
-#include "testenv.h"
-#include "xdriver.h"
+#include "tests/support/testenv.h"
+#include "tests/support/xdriver.h"
 
 #include <QtTest>
 

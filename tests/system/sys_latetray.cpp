@@ -1,9 +1,9 @@
 // A tray that comes late, on an X server with a window manager: the clock
 // starts before any panel, the icon appears when a tray host starts, Minimize
 // then hides the clock, and when the tray host ends the clock shows again.
-#include "store.h"
-#include "testenv.h"
-#include "xdriver.h"
+#include "core/store.h"
+#include "tests/support/testenv.h"
+#include "tests/support/xdriver.h"
 
 #include <QtTest>
 

@@ -1,13 +1,13 @@
 // The skin browser on a real X server with a window manager: its window, the
 // preview cut to the skin's outline on the screen, a choice made with the real
 // pointer and keyboard, and Escape and the close box counting as Cancel.
-#include "inireader.h"
-#include "modskin.h"
-#include "skinformat.h"
-#include "store.h"
-#include "testenv.h"
-#include "twips.h"
-#include "xdriver.h"
+#include "skin/inireader.h"
+#include "skin/modskin.h"
+#include "skin/skinformat.h"
+#include "core/store.h"
+#include "tests/support/testenv.h"
+#include "core/twips.h"
+#include "tests/support/xdriver.h"
 
 #include <QApplication>
 

@@ -3,14 +3,14 @@
 // shows no window; a skin chosen with the real pointer and keyboard brings the
 // clock up in that skin's size and outline; Cancel ends the clock; Apply while
 // the clock runs makes it reload.
-#include "inireader.h"
-#include "keysignal.h"
-#include "modskin.h"
-#include "skinformat.h"
-#include "store.h"
-#include "testenv.h"
-#include "twips.h"
-#include "xdriver.h"
+#include "skin/inireader.h"
+#include "app/keysignal.h"
+#include "skin/modskin.h"
+#include "skin/skinformat.h"
+#include "core/store.h"
+#include "tests/support/testenv.h"
+#include "core/twips.h"
+#include "tests/support/xdriver.h"
 
 #include <QApplication>
 #include <QSet>

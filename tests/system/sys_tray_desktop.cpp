@@ -1,9 +1,9 @@
 // The clock as a citizen of the desktop, on an X server with a window manager
 // and a tray host: a second start brings the running clock back and ends, and
 // a polite kill stores everything as Quit does.
-#include "store.h"
-#include "testenv.h"
-#include "xdriver.h"
+#include "core/store.h"
+#include "tests/support/testenv.h"
+#include "tests/support/xdriver.h"
 
 #include <QtTest>
 #include <csignal>

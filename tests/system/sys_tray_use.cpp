@@ -1,11 +1,11 @@
 // Using the real clock on an X server with a window manager and a tray host:
 // the tray icon, the popup menu from the clock and from the tray, Minimize and
 // Restore, a key signal from another process, dragging and docking, and Quit.
-#include "keys.h"
-#include "keysignal.h"
-#include "store.h"
-#include "testenv.h"
-#include "xdriver.h"
+#include "core/keys.h"
+#include "app/keysignal.h"
+#include "core/store.h"
+#include "tests/support/testenv.h"
+#include "tests/support/xdriver.h"
 
 #include <QtTest>
 

@@ -2,10 +2,10 @@
 // XWayland is) it runs on X11, where it can place and shape itself; with
 // Wayland alone it runs there: its face shows with the skin's key colour cut
 // away, and the F10 key signal ends it without storing a made-up place.
-#include "keysignal.h"
-#include "store.h"
-#include "testenv.h"
-#include "xdriver.h"
+#include "app/keysignal.h"
+#include "core/store.h"
+#include "tests/support/testenv.h"
+#include "tests/support/xdriver.h"
 
 #include <QDir>
 #include <QImage>

@@ -1,10 +1,10 @@
 // The clock on a desktop 3000 pixels wide: it comes back where it was, also
 // far beyond 2184 pixels (32767 twips), and a stored place off the screen
 // puts it wholly on the screen in its skin's size.
-#include "keysignal.h"
-#include "store.h"
-#include "testenv.h"
-#include "xdriver.h"
+#include "app/keysignal.h"
+#include "core/store.h"
+#include "tests/support/testenv.h"
+#include "tests/support/xdriver.h"
 
 #include <QtTest>
 

@@ -31,7 +31,7 @@ const QColor Ink(64, 64, 64); // texts and line, &H00404040&
 // smaller still where the desktop's fonts would not fit the label's place.
 QLabel* label(QWidget* parent, const char* name, const QString& text, const QRect& rect,
               Qt::Alignment align, bool wrap = false) {
-    auto* l = placeWidget(new QLabel(text, parent), name, rect);
+    auto* l = Core::placeWidget(new QLabel(text, parent), name, rect);
     l->setAlignment(align | Qt::AlignTop);
     l->setWordWrap(wrap);
     QPalette pal = l->palette();
@@ -89,31 +89,31 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWi
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(tr("About Dialmere"));
     setWindowIcon(QIcon(QStringLiteral(":/dmabout/dialmere.png")));
-    setFixedSize(twipsRect(0, 0, 4140, 3510).size());
+    setFixedSize(Core::twipsRect(0, 0, 4140, 3510).size());
     setAttribute(Qt::WA_OpaquePaintEvent);
 
-    const QString version = Store::get(Keys::Settings::Version);
+    const QString version = Core::Store::get(Core::Keys::Settings::Version);
     lblVersion = label(this, "lblVersion", tr("Version ") + version,
-                       twipsRect(2100, 600, 1290, 225), Qt::AlignLeft);
+                       Core::twipsRect(2100, 600, 1290, 225), Qt::AlignLeft);
     Label1 = label(this, "Label1",
                    tr("Dialmere is a simple clock, easy to skin and easy to use, "
                       "with an alarm and many ways to make it your own. Its modular "
                       "build lets you update it by fetching only the module that "
                       "changed."),
-                   twipsRect(585, 1020, 3060, 1215), Qt::AlignLeft, true);
-    Label3 = label(this, "Label3", tr("by the Dialmere team"), twipsRect(1290, 2655, 1800, 195),
-                   Qt::AlignRight);
+                   Core::twipsRect(585, 1020, 3060, 1215), Qt::AlignLeft, true);
+    Label3 = label(this, "Label3", tr("by the Dialmere team"),
+                   Core::twipsRect(1290, 2655, 1800, 195), Qt::AlignRight);
     Label4 = label(this, "Label4", QStringLiteral("dialmere@example.org"),
-                   twipsRect(2190, 2850, 1635, 210), Qt::AlignRight);
+                   Core::twipsRect(2190, 2850, 1635, 210), Qt::AlignRight);
     // From (225, 3105) to (3915, 3105).
-    const QRect lineFrom = twipsRect(225, 3105, 3915 - 225, 15);
-    Line1 =
-        placeWidget(new Line(this), "Line1", QRect(lineFrom.topLeft(), QSize(lineFrom.width(), 1)));
+    const QRect lineFrom = Core::twipsRect(225, 3105, 3915 - 225, 15);
+    Line1 = Core::placeWidget(new Line(this), "Line1",
+                              QRect(lineFrom.topLeft(), QSize(lineFrom.width(), 1)));
     Line1->setAttribute(Qt::WA_TransparentForMouseEvents);
     Label2 = label(this, "Label2", tr("Copyright \u00A9 2026 the Dialmere team"),
-                   twipsRect(255, 3150, 3675, 210), Qt::AlignHCenter);
-    Image1 = placeWidget(new HotSpot(this, [this] { close(); }), "Image1",
-                         twipsRect(3735, 105, 330, 285));
+                   Core::twipsRect(255, 3150, 3675, 210), Qt::AlignHCenter);
+    Image1 = Core::placeWidget(new HotSpot(this, [this] { close(); }), "Image1",
+                               Core::twipsRect(3735, 105, 330, 285));
     Image1->setToolTip(tr("Close"));
 
     // Presses on a label are the label's: they start no drag.
@@ -122,7 +122,7 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWi
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
-    keepOffTaskbarAndPager(this);
+    Desktop::keepOffTaskbarAndPager(this);
 }
 
 void frmMain::showEvent(QShowEvent* event) {
@@ -144,15 +144,15 @@ void frmMain::paintEvent(QPaintEvent*) {
 }
 
 void frmMain::mousePressEvent(QMouseEvent* event) {
-    const double fx = twipsPerPixelX();
-    const double fy = twipsPerPixelY();
+    const double fx = Core::twipsPerPixelX();
+    const double fy = Core::twipsPerPixelY();
     m_drag.press(event->button(), float(x() * fx), float(y() * fy),
                  float(event->position().x() * fx), float(event->position().y() * fy));
 }
 
 void frmMain::mouseMoveEvent(QMouseEvent* event) {
-    const double fx = twipsPerPixelX();
-    const double fy = twipsPerPixelY();
+    const double fx = Core::twipsPerPixelX();
+    const double fy = Core::twipsPerPixelY();
     const std::optional<QPointF> to =
         m_drag.move(float(x() * fx), float(y() * fy), float(event->position().x() * fx),
                     float(event->position().y() * fy));

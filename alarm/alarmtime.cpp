@@ -67,7 +67,7 @@ std::optional<QTime> readTimeOfDay(const QString& text, const QLocale& locale) {
     s.removeIf([](QChar c) { return c.isSpace(); }); // "7 : 30", "7 30"
 
     // Every separator becomes ":"; "19h" is 19 o'clock.
-    const QString localeSep = localeTimeSeparator(locale).trimmed();
+    const QString localeSep = Core::localeTimeSeparator(locale).trimmed();
     if (!localeSep.isEmpty() && !allDigits(localeSep))
         s.replace(localeSep, QStringLiteral(":"));
     if (s.endsWith(u'h'))
@@ -127,8 +127,8 @@ std::optional<QTime> readTimeOfDay(const QString& text, const QLocale& locale) {
 QString alarmTimeText(const QString& text, const QLocale& locale) {
     const std::optional<QTime> time = readTimeOfDay(text, locale);
     if (!time)
-        return QLatin1String(Keys::Alarm::NoAlarm);
-    return formatTime(*time, QStringLiteral("hh:mm:00"), locale);
+        return QLatin1String(Core::Keys::Alarm::NoAlarm);
+    return Core::formatTime(*time, QStringLiteral("hh:mm:00"), locale);
 }
 
 } // namespace Dialmere::Alarm

@@ -1,8 +1,8 @@
 #include "alarm/frmmain.h"
 
 #include "alarm/alarmtime.h"
-#include "core/keys.h"
 #include "app/seams.h"
+#include "core/keys.h"
 #include "core/store.h"
 #include "core/twips.h"
 #include "desktop/windowhints.h"
@@ -27,8 +27,8 @@ namespace Dialmere::Alarm {
 
 namespace {
 
-namespace K = Keys::Alarm;
-const QString Section = QLatin1String(Keys::Section::Alarm);
+namespace K = Core::Keys::Alarm;
+const QString Section = QLatin1String(Core::Keys::Section::Alarm);
 
 } // namespace
 
@@ -41,43 +41,43 @@ frmMain::frmMain(QWidget* parent)
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(tr("Alarm"));
     setWindowIcon(QIcon(QStringLiteral(":/dmalarm/dialmere.png")));
-    setFixedSize(twipsRect(0, 0, 4680, 3315).size());
+    setFixedSize(Core::twipsRect(0, 0, 4680, 3315).size());
     // The classic size of dialog text, for which the places below were made.
     QFont dialogFont = font();
     dialogFont.setPointSizeF(8.0);
     setFont(dialogFont);
 
-    lblAlarmTime = placeWidget(new QLabel(tr("Alarm Time:"), this), "lblAlarmTime",
-                               twipsRect(120, 150, 1650, 195));
-    txtAlarmTime =
-        placeWidget(new QLineEdit(this), "txtAlarmTime", twipsRect(2430, 105, 2175, 285));
-    lblAlarmType = placeWidget(new QLabel(tr("Alarm Type:"), this), "lblAlarmType",
-                               twipsRect(120, 630, 1620, 225));
-    cboAlarmType =
-        placeWidget(new QComboBox(this), "cboAlarmType", twipsRect(2430, 600, 2205, 315));
+    lblAlarmTime = Core::placeWidget(new QLabel(tr("Alarm Time:"), this), "lblAlarmTime",
+                                     Core::twipsRect(120, 150, 1650, 195));
+    txtAlarmTime = Core::placeWidget(new QLineEdit(this), "txtAlarmTime",
+                                     Core::twipsRect(2430, 105, 2175, 285));
+    lblAlarmType = Core::placeWidget(new QLabel(tr("Alarm Type:"), this), "lblAlarmType",
+                                     Core::twipsRect(120, 630, 1620, 225));
+    cboAlarmType = Core::placeWidget(new QComboBox(this), "cboAlarmType",
+                                     Core::twipsRect(2430, 600, 2205, 315));
     // List positions are the stored Type values.
     cboAlarmType->addItems({tr("Message Box"), tr("Default Sound"), tr("Start Program")});
 
-    fraMessage = placeWidget(new QGroupBox(tr("Message"), this), "fraMessage",
-                             twipsRect(60, 975, 4575, 1080));
-    txtMessage =
-        placeWidget(new QPlainTextEdit(fraMessage), "txtMessage", twipsRect(495, 300, 3960, 630));
+    fraMessage = Core::placeWidget(new QGroupBox(tr("Message"), this), "fraMessage",
+                                   Core::twipsRect(60, 975, 4575, 1080));
+    txtMessage = Core::placeWidget(new QPlainTextEdit(fraMessage), "txtMessage",
+                                   Core::twipsRect(495, 300, 3960, 630));
     txtMessage->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtMessage->setTabChangesFocus(true);
     txtMessage->setPlainText(tr("Your message goes here!"));
 
-    fraProgram = placeWidget(new QGroupBox(tr("Program"), this), "fraProgram",
-                             twipsRect(60, 2085, 4575, 735));
-    txtProgram =
-        placeWidget(new QLineEdit(fraProgram), "txtProgram", twipsRect(495, 240, 3960, 330));
+    fraProgram = Core::placeWidget(new QGroupBox(tr("Program"), this), "fraProgram",
+                                   Core::twipsRect(60, 2085, 4575, 735));
+    txtProgram = Core::placeWidget(new QLineEdit(fraProgram), "txtProgram",
+                                   Core::twipsRect(495, 240, 3960, 330));
     txtProgram->setText(QStringLiteral("calc.exe"));
 
-    cmdOK =
-        placeWidget(new QPushButton(tr("&OK"), this), "cmdOK", twipsRect(1470, 2850, 1005, 420));
-    cmdCancel = placeWidget(new QPushButton(tr("&Cancel"), this), "cmdCancel",
-                            twipsRect(2550, 2850, 1005, 420));
-    cmdApply = placeWidget(new QPushButton(tr("&Apply"), this), "cmdApply",
-                           twipsRect(3615, 2850, 1005, 420));
+    cmdOK = Core::placeWidget(new QPushButton(tr("&OK"), this), "cmdOK",
+                              Core::twipsRect(1470, 2850, 1005, 420));
+    cmdCancel = Core::placeWidget(new QPushButton(tr("&Cancel"), this), "cmdCancel",
+                                  Core::twipsRect(2550, 2850, 1005, 420));
+    cmdApply = Core::placeWidget(new QPushButton(tr("&Apply"), this), "cmdApply",
+                                 Core::twipsRect(3615, 2850, 1005, 420));
     cmdOK->setDefault(true);
 
     QWidget* order[] = {txtAlarmTime, cboAlarmType, txtMessage, txtProgram,
@@ -95,15 +95,15 @@ frmMain::frmMain(QWidget* parent)
     // Centred on the screen, and no taskbar button.
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
-    keepOffTaskbarAndPager(this);
+    Desktop::keepOffTaskbarAndPager(this);
 }
 
 void frmMain::loadAlarm() {
-    txtAlarmTime->setText(Store::getText(K::Time, QString()));
-    txtMessage->setPlainText(Store::getText(K::Message, tr("Your message goes here!")));
-    txtProgram->setText(Store::get(K::Program));
+    txtAlarmTime->setText(Core::Store::getText(K::Time, QString()));
+    txtMessage->setPlainText(Core::Store::getText(K::Message, tr("Your message goes here!")));
+    txtProgram->setText(Core::Store::get(K::Program));
     // A Type this dialog never writes selects the first entry.
-    int type = Store::getInteger(K::Type);
+    int type = Core::Store::getInteger(K::Type);
     if (type < K::TypeMessage || type > K::TypeProgram)
         type = K::TypeMessage;
     const QSignalBlocker quiet(cboAlarmType);
@@ -137,7 +137,7 @@ bool frmMain::saveAlarm() {
     };
     bool all = true;
     for (const auto& [key, text] : values)
-        all = Seams::publisher().save(Section, QLatin1String(key), text) && all;
+        all = App::Seams::publisher().save(Section, QLatin1String(key), text) && all;
     return all;
 }
 
@@ -146,11 +146,11 @@ bool frmMain::saveAlarm() {
 bool frmMain::store() {
     if (saveAlarm())
         return true;
-    Seams::messages().ask(this, QMessageBox::Warning, tr("Alarm"),
-                          tr("The alarm could not be stored in\n%1\n\n"
-                             "Check that this file and its folder may be written.")
-                              .arg(Store::filePath()),
-                          QMessageBox::Ok);
+    App::Seams::messages().ask(this, QMessageBox::Warning, tr("Alarm"),
+                               tr("The alarm could not be stored in\n%1\n\n"
+                                  "Check that this file and its folder may be written.")
+                                   .arg(Core::Store::filePath()),
+                               QMessageBox::Ok);
     return false;
 }
 

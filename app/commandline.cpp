@@ -4,6 +4,8 @@
 #include <QFile>
 #include <cstdio>
 
+namespace Dialmere::App {
+
 namespace CommandLine {
 
 QString version() {
@@ -70,3 +72,5 @@ std::optional<int> handle(int argc, char* argv[], const QString& program,
 }
 
 } // namespace CommandLine
+
+} // namespace Dialmere::App

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <optional>
 
+namespace Dialmere::App {
+
 namespace CommandLine {
 
 // The project's version, "major.minor.patch".
@@ -28,3 +30,5 @@ std::optional<int> handle(int argc, char* argv[], const QString& program,
                           const QString& description);
 
 } // namespace CommandLine
+
+} // namespace Dialmere::App

@@ -15,6 +15,8 @@
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace Dialmere::App {
 #endif
 
 namespace {
@@ -316,3 +318,5 @@ void KeySignalReceiver::drop(QLocalSocket* socket) {
     socket->abort();
     socket->deleteLater();
 }
+
+} // namespace Dialmere::App

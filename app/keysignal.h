@@ -20,6 +20,8 @@ class QLocalServer;
 class QLocalSocket;
 class QWidget;
 
+namespace Dialmere::App {
+
 namespace KeySignal {
 
 enum Key { F2 = 113, F5 = 116, F10 = 121 };
@@ -94,3 +96,5 @@ private:
     QList<QLocalSocket*> m_connections; // oldest first; each one a child of m_server
     QSet<QLocalSocket*> m_answering;    // sent their line; the handler runs or ran
 };
+
+} // namespace Dialmere::App

@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QString>
 
+namespace Dialmere::App {
+
 template <typename Window, typename Prepare>
 int runModule(int argc, char* argv[], const QString& name, const QString& description,
               Prepare prepare) {
@@ -24,3 +26,5 @@ int runModule(int argc, char* argv[], const QString& name, const QString& descri
     window.show();
     return app.exec();
 }
+
+} // namespace Dialmere::App

@@ -1,8 +1,8 @@
 #include "app/seams.h"
 
-#include "desktop/alarmsound.h"
 #include "app/keysignal.h"
 #include "core/store.h"
+#include "desktop/alarmsound.h"
 
 #include <QApplication>
 #include <QProcess>
@@ -16,6 +16,8 @@
 #ifdef Q_OS_LINUX
 #include <sys/prctl.h>
 #include <sys/syscall.h>
+
+namespace Dialmere::App {
 #endif
 
 namespace {
@@ -125,13 +127,13 @@ public:
         box->raise();
         box->activateWindow();
     }
-    void beep() override { AlarmSound::play(); }
+    void beep() override { Desktop::AlarmSound::play(); }
 };
 
 class RealPublisher : public Seams::Publisher {
 public:
     bool save(const QString& section, const QString& key, const QString& text) override {
-        return Store::save(section, key, text);
+        return Core::Store::save(section, key, text);
     }
     bool sendKey(int keyCode, bool wait) override { return KeySignal::send(keyCode, wait); }
 };
@@ -177,3 +179,5 @@ bool startCommandLine(const QString& commandLine) {
 }
 
 } // namespace Seams
+
+} // namespace Dialmere::App

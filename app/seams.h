@@ -17,6 +17,8 @@
 class QObject;
 class QWidget;
 
+namespace Dialmere::App {
+
 namespace Seams {
 
 // The real implementation of seam T, defined beside T's own code.
@@ -137,3 +139,5 @@ inline Publisher& publisher() {
 bool startCommandLine(const QString& commandLine);
 
 } // namespace Seams
+
+} // namespace Dialmere::App

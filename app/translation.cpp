@@ -5,6 +5,8 @@
 #include <QLocale>
 #include <QTranslator>
 
+namespace Dialmere::App {
+
 namespace {
 
 QTranslator* g_ours = nullptr;
@@ -53,3 +55,5 @@ bool installForSystem() {
 }
 
 } // namespace Translation
+
+} // namespace Dialmere::App

@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+namespace Dialmere::App {
+
 namespace Translation {
 
 // Installs our translation, and Qt's own for the same language when it is
@@ -18,3 +20,5 @@ bool install(const QStringList& uiLanguages);
 bool installForSystem();
 
 } // namespace Translation
+
+} // namespace Dialmere::App

@@ -13,6 +13,8 @@
 
 #include <cmath>
 
+using namespace Dialmere;
+
 namespace {
 
 constexpr QRgb Magenta = 0xff00ff;
@@ -118,7 +120,8 @@ QImage alternating(int w, int h) {
 template <bool Ours> void run(benchmark::State& state, const QImage& image) {
     long rects = 0;
     for (auto _ : state) {
-        const QRegion r = Ours ? bitmapToRegion(image, Magenta) : qtReference(image, Magenta);
+        const QRegion r =
+            Ours ? Skins::bitmapToRegion(image, Magenta) : qtReference(image, Magenta);
         rects = r.rectCount();
         benchmark::DoNotOptimize(rects);
     }

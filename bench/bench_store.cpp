@@ -11,25 +11,28 @@
 
 #include <benchmark/benchmark.h>
 
+using namespace Dialmere;
+
 namespace {
 
 // A store as the programs leave it after some use.
 void fillTypical() {
-    const Store::KeyTexts settings = {{"LeftStart", "1500"},      {"TopStart", "3000"},
-                                      {"OnTop", "False"},         {"Dock", "1"},
-                                      {"DockDistance", "20"},     {"DateToolTip", "1"},
-                                      {"TimeFormat", "hh:mm:ss"}, {"DateFormat", "mmm d, yyyy"},
-                                      {"QuickShow", "1"},         {"ShowTime", "3"},
-                                      {"Version", "1.1.0"}};
-    Store::saveAll("Settings", settings);
-    Store::saveAll("Skin", Store::KeyTexts{{"Dir", "/usr/share/dialmere/skins/"},
-                                           {"Name", "Steel Blue.ini"},
-                                           {"Type", "dm"}});
-    Store::saveAll("Alarm", Store::KeyTexts{{"Time", "07:30:00"},
-                                            {"Message", "Wake up, it is 7:30!"},
-                                            {"Program", "calc.exe"},
-                                            {"Type", "0"}});
-    Store::KeyTexts modules;
+    const Core::Store::KeyTexts settings = {
+        {"LeftStart", "1500"},      {"TopStart", "3000"},
+        {"OnTop", "False"},         {"Dock", "1"},
+        {"DockDistance", "20"},     {"DateToolTip", "1"},
+        {"TimeFormat", "hh:mm:ss"}, {"DateFormat", "mmm d, yyyy"},
+        {"QuickShow", "1"},         {"ShowTime", "3"},
+        {"Version", "1.1.0"}};
+    Core::Store::saveAll("Settings", settings);
+    Core::Store::saveAll("Skin", Core::Store::KeyTexts{{"Dir", "/usr/share/dialmere/skins/"},
+                                                       {"Name", "Steel Blue.ini"},
+                                                       {"Type", "dm"}});
+    Core::Store::saveAll("Alarm", Core::Store::KeyTexts{{"Time", "07:30:00"},
+                                                        {"Message", "Wake up, it is 7:30!"},
+                                                        {"Program", "calc.exe"},
+                                                        {"Type", "0"}});
+    Core::Store::KeyTexts modules;
     for (int i = 0; i < 5; ++i) {
         modules.append({QStringLiteral("Name%1").arg(i), QStringLiteral("tool%1").arg(i)});
         modules.append(
@@ -37,42 +40,42 @@ void fillTypical() {
     }
     modules.append({QStringLiteral("Name5"), QString()});
     modules.append({QStringLiteral("Exe5"), QString()});
-    Store::saveAll("Modules", modules);
+    Core::Store::saveAll("Modules", modules);
 }
 
 void SaveChanged(benchmark::State& state) {
-    QFile::remove(Store::filePath());
+    QFile::remove(Core::Store::filePath());
     fillTypical();
     int n = 0;
     for (auto _ : state) {
-        if (!Store::save("Settings", "LeftStart", QString::number(1000 + (n++ & 1))))
+        if (!Core::Store::save("Settings", "LeftStart", QString::number(1000 + (n++ & 1))))
             state.SkipWithError("save failed");
     }
 }
 BENCHMARK(SaveChanged)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void SaveUnchanged(benchmark::State& state) {
-    QFile::remove(Store::filePath());
+    QFile::remove(Core::Store::filePath());
     fillTypical();
     for (auto _ : state) {
-        if (!Store::save("Settings", "Version", "1.1.0"))
+        if (!Core::Store::save("Settings", "Version", "1.1.0"))
             state.SkipWithError("save failed");
     }
 }
 BENCHMARK(SaveUnchanged)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void GetUnchangedFile(benchmark::State& state) {
-    QFile::remove(Store::filePath());
+    QFile::remove(Core::Store::filePath());
     fillTypical();
     for (auto _ : state)
-        benchmark::DoNotOptimize(Store::get("Alarm", "Time", "99:99:99"));
+        benchmark::DoNotOptimize(Core::Store::get("Alarm", "Time", "99:99:99"));
 }
 BENCHMARK(GetUnchangedFile)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void SaveModuleList40(benchmark::State& state) {
-    QFile::remove(Store::filePath());
+    QFile::remove(Core::Store::filePath());
     fillTypical();
-    Store::KeyTexts lists[2];
+    Core::Store::KeyTexts lists[2];
     for (int l = 0; l < 2; ++l) {
         const int count = 40 - l;
         for (int i = 0; i < count; ++i) {
@@ -85,7 +88,7 @@ void SaveModuleList40(benchmark::State& state) {
     }
     int n = 0;
     for (auto _ : state) {
-        if (!Store::saveAll("Modules", lists[n++ & 1]))
+        if (!Core::Store::saveAll("Modules", lists[n++ & 1]))
             state.SkipWithError("save failed");
     }
 }
@@ -94,22 +97,22 @@ BENCHMARK(SaveModuleList40)->Unit(benchmark::kMicrosecond)->UseRealTime();
 // A save into a store of N keys, read afresh each time as when another
 // program has saved in between (the file is touched by hand here).
 void SaveIntoLargeStore(benchmark::State& state) {
-    QFile::remove(Store::filePath());
-    Store::KeyTexts many;
+    QFile::remove(Core::Store::filePath());
+    Core::Store::KeyTexts many;
     for (int i = 0; i < state.range(0); ++i)
         many.append({QStringLiteral("Key%1").arg(i), QStringLiteral("v%1").arg(i)});
-    Store::saveAll("Bench", many);
+    Core::Store::saveAll("Bench", many);
     int n = 0;
     for (auto _ : state) {
         state.PauseTiming();
         {
             // Another program's save: one byte more or less at the end.
-            QFile f(Store::filePath());
+            QFile f(Core::Store::filePath());
             f.open(QIODevice::Append);
             f.write((n & 1) ? "\n" : "\n\n");
         }
         state.ResumeTiming();
-        if (!Store::save("Bench", "Key0", QString::number(n++)))
+        if (!Core::Store::save("Bench", "Key0", QString::number(n++)))
             state.SkipWithError("save failed");
     }
     state.SetComplexityN(state.range(0));

@@ -37,8 +37,9 @@ int QtTrayBackend::codeFor(int activationReason) {
 }
 
 QtTrayBackend::QtTrayBackend(QObject* parent) : TrayBackend(parent) {
-    auto* watch = new TrayWatch([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, this);
-    connect(watch, &TrayWatch::changed, this, &TrayBackend::trayChanged);
+    auto* watch =
+        new Desktop::TrayWatch([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, this);
+    connect(watch, &Desktop::TrayWatch::changed, this, &TrayBackend::trayChanged);
 }
 
 bool QtTrayBackend::trayAvailable() const {
@@ -88,7 +89,8 @@ public:
 
 } // namespace Dialmere::Clock
 
-template <> Dialmere::Clock::TrayBackendMaker& Seams::real<Dialmere::Clock::TrayBackendMaker>() {
+template <>
+Dialmere::Clock::TrayBackendMaker& Dialmere::App::Seams::real<Dialmere::Clock::TrayBackendMaker>() {
     static Dialmere::Clock::QtTrayBackendMaker maker;
     return maker;
 }
@@ -98,7 +100,7 @@ namespace Dialmere::Clock {
 CSystrayIcon::CSystrayIcon(TrayBackend* backend, QObject* parent)
     : QObject(parent), m_backend(backend) {
     if (!m_backend)
-        m_backend = Seams::current<TrayBackendMaker>().make();
+        m_backend = App::Seams::current<TrayBackendMaker>().make();
     if (!m_backend)
         m_backend = new QtTrayBackend;
     m_backend->setParent(this);

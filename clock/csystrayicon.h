@@ -85,10 +85,10 @@ public:
 
 } // namespace Dialmere::Clock
 
-namespace Seams {
+namespace Dialmere::App::Seams {
 // Makes QtTrayBackend.
 template <> Dialmere::Clock::TrayBackendMaker& real<Dialmere::Clock::TrayBackendMaker>();
-} // namespace Seams
+} // namespace Dialmere::App::Seams
 
 namespace Dialmere::Clock {
 

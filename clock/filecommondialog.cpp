@@ -84,7 +84,9 @@ public:
 
 } // namespace Dialmere::Clock
 
-template <> Dialmere::Clock::FileDialogBackend& Seams::real<Dialmere::Clock::FileDialogBackend>() {
+template <>
+Dialmere::Clock::FileDialogBackend&
+Dialmere::App::Seams::real<Dialmere::Clock::FileDialogBackend>() {
     static Dialmere::Clock::QtFileDialogBackend qtBackend;
     return qtBackend;
 }
@@ -117,7 +119,7 @@ QString FileCommonDialog::qtFilter(const QString& customFilter) {
 
 QString FileCommonDialog::GetFileOpenName(bool Multiselect) {
     m_flags = Multiselect ? FlagsMulti : FlagsSingle;
-    const QStringList files = Seams::current<FileDialogBackend>().getOpenFileNames(
+    const QStringList files = App::Seams::current<FileDialogBackend>().getOpenFileNames(
         m_title, QDir::fromNativeSeparators(m_initialDir), qtFilter(m_filterText), Multiselect,
         m_executablesOnly);
     const QChar nul(0);

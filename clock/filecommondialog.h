@@ -28,9 +28,9 @@ public:
 
 } // namespace Dialmere::Clock
 
-namespace Seams {
+namespace Dialmere::App::Seams {
 template <> Dialmere::Clock::FileDialogBackend& real<Dialmere::Clock::FileDialogBackend>();
-} // namespace Seams
+} // namespace Dialmere::App::Seams
 
 namespace Dialmere::Clock {
 

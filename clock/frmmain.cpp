@@ -1,21 +1,21 @@
 #include "clock/frmmain.h"
 
-#include "desktop/compositor.h"
-#include "core/conversions.h"
+#include "app/keysignal.h"
+#include "app/seams.h"
 #include "clock/csystrayicon.h"
 #include "clock/frmmenu.h"
-#include "core/keys.h"
-#include "app/keysignal.h"
-#include "skin/modskin.h"
-#include "skin/picture.h"
 #include "clock/placement.h"
-#include "skin/region.h"
-#include "app/seams.h"
 #include "clock/skin.h"
+#include "core/conversions.h"
+#include "core/keys.h"
 #include "core/store.h"
 #include "core/timeformat.h"
 #include "core/twips.h"
+#include "desktop/compositor.h"
 #include "desktop/windowhints.h"
+#include "skin/modskin.h"
+#include "skin/picture.h"
+#include "skin/region.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -60,7 +60,7 @@ ImageHolder::ImageHolder(const QString& name, QWidget* parent) : QWidget(parent)
 }
 
 QImage ImageHolder::drawnForm(const QImage& picture, bool translucent, QRgb key) {
-    return translucent ? translucentFace(picture, key) : hardEdges(picture);
+    return translucent ? Skins::translucentFace(picture, key) : Skins::hardEdges(picture);
 }
 
 void ImageHolder::setPicture(const QImage& picture, bool translucent, QRgb key) {
@@ -87,9 +87,9 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent) {
     // Where no face is drawn (a skin without a loadable picture) the window
     // shows the palette's own window colour, never the skins' magenta key.
     setAutoFillBackground(true);
-    m_wayland = windowSystemIsWayland();
-    setTranslucent(compositorRunning());
-    resize(SkinReader::DefaultWidthTwips / 15, SkinReader::DefaultHeightTwips / 15);
+    m_wayland = Desktop::windowSystemIsWayland();
+    setTranslucent(Desktop::compositorRunning());
+    resize(Skins::SkinReader::DefaultWidthTwips / 15, Skins::SkinReader::DefaultHeightTwips / 15);
 
     lblClock = new QLabel(this);
     lblClock->setObjectName(QStringLiteral("lblClock"));
@@ -116,7 +116,7 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent) {
 
     new DialogPlacer(this);
 
-    m_keySignals = new KeySignalReceiver(
+    m_keySignals = new App::KeySignalReceiver(
         this, [this](int keyCode) { keyDown(keyCode); }, this);
     m_keySignals->setFrontHandler([this] { bringToFront(); });
 }
@@ -162,27 +162,27 @@ Skin* frmMain::skin() {
 }
 
 void frmMain::loadSettings(bool moveWindow) {
-    namespace K = Keys::Settings;
+    namespace K = Core::Keys::Settings;
     if (moveWindow) {
-        auto place = [](const Keys::Entry<QString>& key) {
-            return placeTwips(Store::get(key), placeTwips(key.defaultText(), 0));
+        auto place = [](const Core::Keys::Entry<QString>& key) {
+            return placeTwips(Core::Store::get(key), placeTwips(key.defaultText(), 0));
         };
         const qint32 left = place(K::LeftStart);
         const qint32 top = place(K::TopStart);
-        move(toPixels(left, twipsPerPixelX()), toPixels(top, twipsPerPixelY()));
+        move(toPixels(left, Core::twipsPerPixelX()), toPixels(top, Core::twipsPerPixelY()));
         // Whether the place is on a screen depends on the window's size,
         // which the skin gives: decided when the window is first shown.
         m_placeOnShow = true;
     }
-    m_state.dateToolTip = Store::get(K::DateToolTip);
-    m_state.timeFormat = Store::get(K::TimeFormat);
-    m_state.dateFormat = Store::get(K::DateFormat);
-    m_state.dock = Store::get(K::Dock);
+    m_state.dateToolTip = Core::Store::get(K::DateToolTip);
+    m_state.timeFormat = Core::Store::get(K::TimeFormat);
+    m_state.dateFormat = Core::Store::get(K::DateFormat);
+    m_state.dock = Core::Store::get(K::Dock);
     // The menu form is loaded here at start-up, which restores the module list.
     menu();
-    setOnTop(Store::get(K::OnTop));
-    m_state.quickShow = Store::get(K::QuickShow);
-    Store::saveKey(K::Version, kVersion);
+    setOnTop(Core::Store::get(K::OnTop));
+    m_state.quickShow = Core::Store::get(K::QuickShow);
+    Core::Store::saveKey(K::Version, kVersion);
 }
 
 void frmMain::setOnTop(bool on) {
@@ -195,13 +195,13 @@ void frmMain::applyOnTop() {
     const bool OnTop = m_state.OnTop;
     if (m_wayland)
         return; // no Wayland compositor takes the request; the flag stays stored
-    if (canKeepAboveByHand()) {
+    if (Desktop::canKeepAboveByHand()) {
         // Asked of the window manager directly: a change of Qt's flag would
         // make Qt replace the native window at its next showing (F2,
         // Restore), and the new one would show in the taskbar. A hidden
         // window gets the state when it is shown next (showEvent).
         if (isVisible())
-            keepAbove(this, OnTop);
+            Desktop::keepAbove(this, OnTop);
         return;
     }
     Qt::WindowFlags flags = windowFlags();
@@ -230,15 +230,15 @@ void frmMain::applyOnTop() {
 }
 
 int frmMain::leftTwips() const {
-    return int(std::lround(x() * twipsPerPixelX()));
+    return int(std::lround(x() * Core::twipsPerPixelX()));
 }
 int frmMain::topTwips() const {
-    return int(std::lround(y() * twipsPerPixelY()));
+    return int(std::lround(y() * Core::twipsPerPixelY()));
 }
 
 void frmMain::setGeometryTwips(int left, int top, int widthTwips, int heightTwips) {
-    const double tx = twipsPerPixelX();
-    const double ty = twipsPerPixelY();
+    const double tx = Core::twipsPerPixelX();
+    const double ty = Core::twipsPerPixelY();
     // A window is at least one pixel and at most what X11 can map.
     const int w = qBound(1, toPixels(widthTwips, tx), 16384);
     const int h = qBound(1, toPixels(heightTwips, ty), 16384);
@@ -250,40 +250,42 @@ QPoint frmMain::screenPlace() const {
     // position can be the window's place in the manager's frame (0, 0) for a
     // while; the window system's own answer is always right.
     if (isVisible()) {
-        if (const auto place = windowSystemPlace(const_cast<frmMain*>(this)))
+        if (const auto place = Desktop::windowSystemPlace(const_cast<frmMain*>(this)))
             return *place;
     }
     return pos();
 }
 
 void frmMain::saveWindowSettings() {
-    namespace K = Keys::Settings;
+    namespace K = Core::Keys::Settings;
     // On Wayland the clock never learns where its window is: the place of
     // the last X11 session stays stored rather than a made-up one.
     if (!m_wayland) {
         const QPoint place = screenPlace();
-        Store::saveKey(K::LeftStart, Conv::numberText(place.x() * twipsPerPixelX()));
-        Store::saveKey(K::TopStart, Conv::numberText(place.y() * twipsPerPixelY()));
+        Core::Store::saveKey(K::LeftStart,
+                             Core::Conv::numberText(place.x() * Core::twipsPerPixelX()));
+        Core::Store::saveKey(K::TopStart,
+                             Core::Conv::numberText(place.y() * Core::twipsPerPixelY()));
     }
-    Store::saveKey(K::OnTop, Conv::flagText(m_state.OnTop));
+    Core::Store::saveKey(K::OnTop, Core::Conv::flagText(m_state.OnTop));
 }
 
 void frmMain::loadSkin(const QString& t) {
     if (skin()->isLoading())
         return;
-    namespace K = Keys::Skin;
+    namespace K = Core::Keys::Skin;
     if (t == QLatin1String(K::TypeOwn)) {
         // The browser stores the type of the skin it chooses. Until then a
         // valid stored skin keeps its own type: "dm" would have the next load
         // read an imported skin with the wrong keys if the user cancels.
-        if (!isValidSkin(Store::get(K::Dir), Store::get(K::Name)))
-            Store::saveKey(K::Type, t);
+        if (!Skins::isValidSkin(Core::Store::get(K::Dir), Core::Store::get(K::Name)))
+            Core::Store::saveKey(K::Type, t);
         startSkinLoad(nullptr);
         return;
     }
-    Store::saveKey(K::Type, t);
-    Store::saveKey(K::Dir, QString());
-    Store::saveKey(K::Name, QString());
+    Core::Store::saveKey(K::Type, t);
+    Core::Store::saveKey(K::Dir, QString());
+    Core::Store::saveKey(K::Name, QString());
     skin()->InitSkin();
 }
 
@@ -296,14 +298,14 @@ bool frmMain::startSkinLoad(qint64* pid) {
     qint64 started = 0;
     // Started for the wait at start-up, the browser is of no use without
     // this clock and ends with it.
-    const bool ok = pid ? Seams::processes().startChild(program, {}, &started)
-                        : Seams::processes().startDetachedWithPid(program, {}, &started);
+    const bool ok = pid ? App::Seams::processes().startChild(program, {}, &started)
+                        : App::Seams::processes().startDetachedWithPid(program, {}, &started);
     if (ok) {
         if (pid)
             *pid = started;
         return true;
     }
-    Seams::messages().ask(
+    App::Seams::messages().ask(
         this, QMessageBox::Warning, QStringLiteral("Dialmere"),
         tr("The skin browser could not be started:\n%1").arg(QDir::toNativeSeparators(program)),
         QMessageBox::Ok);
@@ -316,17 +318,17 @@ void frmMain::aboutSkin() {
 
 void frmMain::keyDown(int keyCode) {
     switch (keyCode) {
-    case KeySignal::F2:
+    case App::KeySignal::F2:
         // A load that is running (waiting for DMSkinLoad) picks the choice up
         // itself.
         if (!skin()->isLoading())
             skin()->InitSkin();
         break;
-    case KeySignal::F5:
+    case App::KeySignal::F5:
         lblClock->setToolTip(QString());
         loadSettings(false);
         break;
-    case KeySignal::F10:
+    case App::KeySignal::F10:
         quitProgram();
         break;
     default: // any other key does nothing
@@ -372,12 +374,12 @@ void frmMain::trayAvailabilityChanged(bool available) {
 }
 
 void frmMain::tick() {
-    m_tick.tick(Seams::clock().now(), m_state, *this);
+    m_tick.tick(App::Seams::clock().now(), m_state, *this);
 }
 
 void frmMain::scheduleTick() {
     if (!m_quitting)
-        timTimer->start(m_tick.msUntilNextTick(Seams::clock().now(), lblClock->isVisible()));
+        timTimer->start(m_tick.msUntilNextTick(App::Seams::clock().now(), lblClock->isVisible()));
 }
 
 void frmMain::setTranslucent(bool on) {
@@ -388,7 +390,7 @@ void frmMain::setTranslucent(bool on) {
 }
 
 void frmMain::followCompositor() {
-    const bool on = m_compositorProbe ? m_compositorProbe() : compositorRunning();
+    const bool on = m_compositorProbe ? m_compositorProbe() : Desktop::compositorRunning();
     if (on == m_translucent || isVisible())
         return;
     setTranslucent(on);
@@ -415,10 +417,10 @@ void frmMain::showAfterLoad() {
     show();
 }
 
-void frmMain::applySkin(const SkinData& data, QPoint place) {
-    const double tx = twipsPerPixelX();
-    const double ty = twipsPerPixelY();
-    const QRgb key = colourValueToRgb(data.transColor);
+void frmMain::applySkin(const Skins::SkinData& data, QPoint place) {
+    const double tx = Core::twipsPerPixelX();
+    const double ty = Core::twipsPerPixelY();
+    const QRgb key = Skins::colourValueToRgb(data.transColor);
     // Each picture in the form this window draws, made once for a file that
     // is both faces. A picture that did not load leaves the earlier one.
     const QImage shown = ImageHolder::drawnForm(data.shown.image, m_translucent, key);
@@ -436,21 +438,21 @@ void frmMain::applySkin(const SkinData& data, QPoint place) {
 
     // An Olvo skin's window takes the size of its shown picture; without any
     // picture it keeps the default size rather than shrinking to nothing.
-    QSize size(SkinReader::DefaultWidthTwips, SkinReader::DefaultHeightTwips);
+    QSize size(Skins::SkinReader::DefaultWidthTwips, Skins::SkinReader::DefaultHeightTwips);
     if (data.windowTwips)
         size = *data.windowTwips;
     else if (const QImage& picture = imgShow->picture(); !picture.isNull())
-        size = QSize(int(roundToRange(picture.width() * tx, INT32_MIN, INT32_MAX)),
-                     int(roundToRange(picture.height() * ty, INT32_MIN, INT32_MAX)));
+        size = QSize(int(Skins::roundToRange(picture.width() * tx, INT32_MIN, INT32_MAX)),
+                     int(Skins::roundToRange(picture.height() * ty, INT32_MIN, INT32_MAX)));
     setGeometryTwips(int(std::lround(place.x() * tx)), int(std::lround(place.y() * ty)),
                      size.width(), size.height());
 
     setCaptionStyle(data.caption);
 }
 
-void frmMain::setCaptionStyle(const CaptionStyle& style) {
-    const double tx = twipsPerPixelX();
-    const double ty = twipsPerPixelY();
+void frmMain::setCaptionStyle(const Skins::CaptionStyle& style) {
+    const double tx = Core::twipsPerPixelX();
+    const double ty = Core::twipsPerPixelY();
     if (style.alignment)
         m_captionAlignment = *style.alignment;
     // An alignment outside 0..2 counts as left.
@@ -479,17 +481,17 @@ void frmMain::setCaptionStyle(const CaptionStyle& style) {
     // Placed after the font, so an automatic size fits the text.
     lblClock->move(int(std::nearbyint(style.x / tx)), int(std::nearbyint(style.y / ty)));
     switch (style.size) {
-    case CaptionStyle::Size::Fixed:
+    case Skins::CaptionStyle::Size::Fixed:
         lblClock->resize(qMax(0, int(std::nearbyint(style.width / tx))),
                          qMax(0, int(std::nearbyint(style.height / ty))));
         break;
-    case CaptionStyle::Size::Window:
+    case Skins::CaptionStyle::Size::Window:
         lblClock->resize(size());
         break;
-    case CaptionStyle::Size::Auto:
+    case Skins::CaptionStyle::Size::Auto:
         break;
     }
-    setCaptionAutoSize(style.size == CaptionStyle::Size::Auto);
+    setCaptionAutoSize(style.size == Skins::CaptionStyle::Size::Auto);
 }
 
 void frmMain::showFace(bool hidden, QRgb key) {
@@ -501,7 +503,7 @@ void frmMain::showFace(bool hidden, QRgb key) {
     // and unreachable.
     QRegion shape;
     if (!picture.isNull())
-        shape = bitmapToRegion(picture, key);
+        shape = Skins::bitmapToRegion(picture, key);
     if (shape.isEmpty())
         shape = QRegion(rect());
     setMask(shape);
@@ -546,7 +548,7 @@ void frmMain::paintEvent(QPaintEvent*) {
 }
 
 void frmMain::keyPressEvent(QKeyEvent* event) {
-    const int keyCode = KeySignal::keyCodeFromQt(event->key());
+    const int keyCode = App::KeySignal::keyCodeFromQt(event->key());
     if (keyCode)
         keyDown(keyCode);
     else
@@ -620,7 +622,7 @@ void frmMain::buttonDown(QMouseEvent* event) {
         // The window's place as the window system has it: Qt's can lag just
         // after the window was shown or moved.
         const QPoint place = screenPlace();
-        const double tx = twipsPerPixelX(), ty = twipsPerPixelY();
+        const double tx = Core::twipsPerPixelX(), ty = Core::twipsPerPixelY();
         const float left = float(place.x() * tx), top = float(place.y() * ty);
         const QPointF pointer = event->globalPosition();
         m_drag = Docking::pressAt(left, top, float(pointer.x() * tx) - left,
@@ -636,7 +638,7 @@ void frmMain::buttonDown(QMouseEvent* event) {
 }
 
 void frmMain::drag(QMouseEvent* event) {
-    const double tx = twipsPerPixelX(), ty = twipsPerPixelY();
+    const double tx = Core::twipsPerPixelX(), ty = Core::twipsPerPixelY();
     const QPointF pointer = event->globalPosition();
     const QPointF to = Docking::dragTo(m_drag, float(leftTwips()), float(topTwips()),
                                        float(pointer.x() * tx - leftTwips()),
@@ -668,7 +670,7 @@ void frmMain::toggleHide() {
 void frmMain::dockToEdges() {
     if (m_wayland)
         return; // neither the window's place nor the screen's is known there
-    const qint16 distance = Store::get(Keys::Settings::DockDistance);
+    const qint16 distance = Core::Store::get(Core::Keys::Settings::DockDistance);
     // The edges of the monitor the window stands on.
     const QRect window(screenPlace(), size());
     const QScreen* on = QGuiApplication::screenAt(window.center());
@@ -676,8 +678,8 @@ void frmMain::dockToEdges() {
         on = screen();
     if (!on)
         return;
-    const QPoint to = Docking::dockToEdgesPixels(window, on->geometry(), distance, twipsPerPixelX(),
-                                                 twipsPerPixelY());
+    const QPoint to = Docking::dockToEdgesPixels(window, on->geometry(), distance,
+                                                 Core::twipsPerPixelX(), Core::twipsPerPixelY());
     if (to != window.topLeft())
         move(to);
 }
@@ -723,7 +725,7 @@ void frmMain::showEvent(QShowEvent* event) {
             m_placeOnShow = false;
             keepOnScreens();
         }
-        keepOffTaskbarAndPager(this, m_state.OnTop);
+        Desktop::keepOffTaskbarAndPager(this, m_state.OnTop);
     }
     QWidget::showEvent(event);
 }

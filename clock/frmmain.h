@@ -14,7 +14,9 @@
 #include <functional>
 #include <memory>
 
+namespace Dialmere::App {
 class KeySignalReceiver;
+}
 class QLabel;
 class QTimer;
 
@@ -112,7 +114,7 @@ public:
     void tick();
 
     // Receives the modules' key signals; main() starts it listening.
-    KeySignalReceiver* keySignals() const { return m_keySignals; }
+    App::KeySignalReceiver* keySignals() const { return m_keySignals; }
     // The hidden menu form, loaded on first use (which restores the module list).
     frmMenu* menu();
     Skin* skin();
@@ -180,7 +182,7 @@ private:
     // SkinHost
     void hideForLoad() override;
     void showAfterLoad() override;
-    void applySkin(const SkinData& data, QPoint place) override;
+    void applySkin(const Skins::SkinData& data, QPoint place) override;
     void showFace(bool hidden, QRgb key) override;
     void setHideMode(bool on) override { m_state.hideMode = on; }
     // Starts DMSkinLoad; says so when it cannot be started. Its process id
@@ -190,7 +192,7 @@ private:
     void setFace(const QImage& face);
     void setCaptionAutoSize(bool on);
     // The caption's place, size, alignment, colours and font.
-    void setCaptionStyle(const CaptionStyle& style);
+    void setCaptionStyle(const Skins::CaptionStyle& style);
     // Applies OnTop to the window without moving, resizing or hiding it.
     void applyOnTop();
 
@@ -203,7 +205,7 @@ private:
     // Moves the window onto the nearest screen when it is off all of them.
     void keepOnScreens();
 
-    KeySignalReceiver* m_keySignals = nullptr;
+    App::KeySignalReceiver* m_keySignals = nullptr;
     std::unique_ptr<frmMenu> m_menu;
     std::unique_ptr<Skin> m_skin;
     ClockState m_state;

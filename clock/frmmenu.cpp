@@ -1,10 +1,10 @@
 #include "clock/frmmenu.h"
 
+#include "app/seams.h"
 #include "clock/filecommondialog.h"
 #include "clock/frmmodule.h"
-#include "core/keys.h"
 #include "clock/menucommands.h"
-#include "app/seams.h"
+#include "core/keys.h"
 #include "core/store.h"
 
 #include <QCoreApplication>
@@ -87,10 +87,10 @@ frmMenu::frmMenu(QWidget* window, bool onTopAvailable) : QWidget(nullptr), m_win
     auto requestSkin = [this](const char* type) {
         return [this, type] { emit skinRequested(QLatin1String(type)); };
     };
-    connect(mnuSkinLoad, &QAction::triggered, this, requestSkin(Keys::Skin::TypeOwn));
+    connect(mnuSkinLoad, &QAction::triggered, this, requestSkin(Core::Keys::Skin::TypeOwn));
     connect(mnuSkinAbout, &QAction::triggered, this, &frmMenu::skinInfoRequested);
-    connect(mnuImportPX, &QAction::triggered, this, requestSkin(Keys::Skin::TypePendrix));
-    connect(mnuImportOLVO, &QAction::triggered, this, requestSkin(Keys::Skin::TypeOlvo));
+    connect(mnuImportPX, &QAction::triggered, this, requestSkin(Core::Keys::Skin::TypePendrix));
+    connect(mnuImportOLVO, &QAction::triggered, this, requestSkin(Core::Keys::Skin::TypeOlvo));
     connect(mnuAbout, &QAction::triggered, this, [this] { startCompanion("DMAbout"); });
     connect(mnuMin, &QAction::triggered, this, [this] { mnuMin_Click(); });
     connect(mnuQuit, &QAction::triggered, this, &frmMenu::quitRequested);
@@ -108,10 +108,10 @@ void frmMenu::unload() {
     if (!m_modules.store()) {
         // The list would be lost silently at the next start: say so while
         // the user can still note it.
-        Seams::messages().ask(m_window, QMessageBox::Warning, QStringLiteral("Dialmere"),
-                              tr("Your module list could not be stored in\n%1")
-                                  .arg(QDir::toNativeSeparators(Store::filePath())),
-                              QMessageBox::Ok);
+        App::Seams::messages().ask(m_window, QMessageBox::Warning, QStringLiteral("Dialmere"),
+                                   tr("Your module list could not be stored in\n%1")
+                                       .arg(QDir::toNativeSeparators(Core::Store::filePath())),
+                                   QMessageBox::Ok);
     }
 }
 

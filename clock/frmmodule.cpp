@@ -12,7 +12,7 @@ namespace Dialmere::Clock {
 namespace {
 // A rectangle in twips as pixels of this screen.
 QRect pixels(int left, int top, int width, int height) {
-    const double x = twipsPerPixelX(), y = twipsPerPixelY();
+    const double x = Core::twipsPerPixelX(), y = Core::twipsPerPixelY();
     return QRect(int(std::lround(left / x)), int(std::lround(top / y)), int(std::lround(width / x)),
                  int(std::lround(height / y)));
 }

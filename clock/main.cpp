@@ -1,23 +1,26 @@
 #include "app/commandline.h"
-#include "clock/frmmain.h"
 #include "app/keysignal.h"
+#include "app/translation.h"
+#include "clock/frmmain.h"
 #include "desktop/platformchoice.h"
 #include "desktop/quitsignals.h"
-#include "app/translation.h"
 
 #include <QApplication>
 #include <QSessionManager>
 
+using namespace Dialmere;
+
 using Dialmere::Clock::frmMain;
 
 int main(int argc, char* argv[]) {
-    if (const auto code = CommandLine::handle(argc, argv, QStringLiteral("Dialmere"),
-                                              QStringLiteral("A skinnable desktop clock. Started "
-                                                             "while it runs, it brings the running "
-                                                             "clock to the front.")))
+    if (const auto code =
+            App::CommandLine::handle(argc, argv, QStringLiteral("Dialmere"),
+                                     QStringLiteral("A skinnable desktop clock. Started "
+                                                    "while it runs, it brings the running "
+                                                    "clock to the front.")))
         return *code;
     // XWayland where it is there: only X11 lets the clock place and shape itself.
-    applyPlatformChoice();
+    Desktop::applyPlatformChoice();
     // The tick repaints a caption of a few hundred pixels: sent through the X
     // connection it needs no shared-memory segment and no completion event
     // to wait for, which would wake the clock twice more each second. Qt
@@ -32,7 +35,7 @@ int main(int argc, char* argv[]) {
         qunsetenv("QT_XCB_NO_MITSHM");
     // Ties the windows to the installed desktop entry (its icon and name).
     QGuiApplication::setDesktopFileName(QStringLiteral(DIALMERE_DESKTOP_ID));
-    Translation::installForSystem();
+    App::Translation::installForSystem();
     // The clock ends only through its quit path (Quit, F10, the close box, a
     // skin load given up), never because its window is hidden while a
     // message box closes.
@@ -44,13 +47,13 @@ int main(int argc, char* argv[]) {
     // One clock at a time: a second one would stand on the first and store
     // its place over the first one's.
     if (!window.keySignals()->listen() && window.keySignals()->otherClockAnswered()) {
-        KeySignal::bringToFront();
+        App::KeySignal::bringToFront();
         return 0;
     }
     // A polite kill and the end of the desktop session end the clock as Quit
     // does, with everything stored.
-    QuitSignals quitSignals;
-    QObject::connect(&quitSignals, &QuitSignals::received, &window, &frmMain::quitProgram);
+    Desktop::QuitSignals quitSignals;
+    QObject::connect(&quitSignals, &Desktop::QuitSignals::received, &window, &frmMain::quitProgram);
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,
                      [&window](QSessionManager& manager) {
                          // The next session starts the clock from its autostart

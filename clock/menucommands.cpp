@@ -15,7 +15,7 @@ QString modulePath(const QString& program) {
 }
 
 bool startProgram(QWidget* parent, const QString& path, const QString& name) {
-    if (Seams::processes().startDetached(path, {}))
+    if (App::Seams::processes().startDetached(path, {}))
         return true;
     const QString where =
         path.isEmpty()
@@ -23,7 +23,7 @@ bool startProgram(QWidget* parent, const QString& path, const QString& name) {
             : QCoreApplication::translate("MenuCommands", "The program \"%1\" is missing or "
                                                           "cannot be run.")
                   .arg(QDir::toNativeSeparators(path));
-    Seams::messages().tell(
+    App::Seams::messages().tell(
         parent, QMessageBox::Warning, QStringLiteral("Dialmere"),
         QCoreApplication::translate("MenuCommands", "%1 cannot be started.\n\n%2")
             .arg(name, where));
@@ -71,7 +71,8 @@ bool openDateTimeSettings(QWidget* parent) {
     const Tool tool =
         findDateTimeTool(QString::fromLocal8Bit(qgetenv("XDG_CURRENT_DESKTOP")),
                          [](const QString& p) { return QStandardPaths::findExecutable(p); });
-    if (!tool.program.isEmpty() && Seams::processes().startDetached(tool.program, tool.arguments))
+    if (!tool.program.isEmpty() &&
+        App::Seams::processes().startDetached(tool.program, tool.arguments))
         return true;
     const QString text =
         tool.program.isEmpty()
@@ -81,8 +82,8 @@ bool openDateTimeSettings(QWidget* parent) {
             : QCoreApplication::translate("MenuCommands",
                                           "The date and time settings \"%1\" cannot be started.")
                   .arg(tool.program);
-    Seams::messages().tell(parent, QMessageBox::Information,
-                           QCoreApplication::translate("MenuCommands", "Set Time"), text);
+    App::Seams::messages().tell(parent, QMessageBox::Information,
+                                QCoreApplication::translate("MenuCommands", "Set Time"), text);
     return false;
 }
 

@@ -8,7 +8,7 @@
 namespace Dialmere::Clock {
 
 namespace {
-const QString section = QString::fromLatin1(Keys::Section::Modules);
+const QString section = QString::fromLatin1(Core::Keys::Section::Modules);
 }
 
 ModuleList::ModuleList() : m_elements(1) {}
@@ -17,31 +17,31 @@ void ModuleList::restore() {
     m_elements = QList<ModuleEntry>(1);
     m_holding = false;
     int i = 0;
-    QString name = Store::get(section, Keys::Modules::nameKey(i), QString());
+    QString name = Core::Store::get(section, Core::Keys::Modules::nameKey(i), QString());
     while (!name.isEmpty()) {
-        const QString path = Store::get(section, Keys::Modules::exeKey(i), QString());
+        const QString path = Core::Store::get(section, Core::Keys::Modules::exeKey(i), QString());
         if (i == 0)
             m_holding = true;
         else
             m_elements.append(ModuleEntry());
         m_elements[i] = {name, path};
         ++i;
-        name = Store::get(section, Keys::Modules::nameKey(i), QString());
+        name = Core::Store::get(section, Core::Keys::Modules::nameKey(i), QString());
     }
 }
 
 bool ModuleList::store() const {
     // One save for the whole list: a clock killed while storing leaves the
     // old list or the new one, never a mix of both.
-    Store::KeyTexts values;
+    Core::Store::KeyTexts values;
     const int n = count();
     for (int i = 0; i < n; ++i) {
-        values.append({Keys::Modules::nameKey(i), m_elements[i].caption});
-        values.append({Keys::Modules::exeKey(i), m_elements[i].path});
+        values.append({Core::Keys::Modules::nameKey(i), m_elements[i].caption});
+        values.append({Core::Keys::Modules::exeKey(i), m_elements[i].path});
     }
-    values.append({Keys::Modules::nameKey(n), QString()});
-    values.append({Keys::Modules::exeKey(n), QString()});
-    return Store::saveAll(section, values);
+    values.append({Core::Keys::Modules::nameKey(n), QString()});
+    values.append({Core::Keys::Modules::exeKey(n), QString()});
+    return Core::Store::saveAll(section, values);
 }
 
 int ModuleList::add(const QString& path) {

@@ -126,7 +126,7 @@ void DialogPlacer::place(QWidget* window) {
     const bool shown = m_clock->isVisible();
     QPoint clockPlace = m_clock->pos();
     if (shown) {
-        if (const auto place = windowSystemPlace(m_clock))
+        if (const auto place = Desktop::windowSystemPlace(m_clock))
             clockPlace = *place;
     }
     const QRect clock(clockPlace, m_clock->size());
@@ -148,10 +148,10 @@ void DialogPlacer::place(QWidget* window) {
 }
 
 qint32 placeTwips(const QString& text, qint32 fallback) {
-    const std::optional<double> v = Conv::parseDecimal(text);
+    const std::optional<double> v = Core::Conv::parseDecimal(text);
     if (!v)
         return fallback;
-    const double r = Conv::roundHalfEven(*v);
+    const double r = Core::Conv::roundHalfEven(*v);
     return qint32(qBound(double(std::numeric_limits<qint32>::min()), r,
                          double(std::numeric_limits<qint32>::max())));
 }

@@ -1,13 +1,13 @@
 #include "clock/skin.h"
 
-#include "clock/filecommondialog.h"
-#include "core/keys.h"
-#include "skin/modskin.h"
 #include "app/seams.h"
-#include "skin/skinformat.h"
+#include "clock/filecommondialog.h"
 #include "clock/skinloadwait.h"
+#include "core/keys.h"
 #include "core/store.h"
 #include "core/twips.h"
+#include "skin/modskin.h"
+#include "skin/skinformat.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -28,9 +28,9 @@ Skin::~Skin() = default;
 
 void Skin::setSkinType(QString& t) {
     if (t.isEmpty())
-        t = QLatin1String(Keys::Skin::TypeOwn);
+        t = QLatin1String(Core::Keys::Skin::TypeOwn);
     skinType = t;
-    const SkinFormat::KeyTable& table = SkinFormat::keyTable(t);
+    const Skins::SkinFormat::KeyTable& table = Skins::SkinFormat::keyTable(t);
     for (int i = 0; i < 3; ++i)
         sectionNames[i] = QLatin1String(table.sections[i]);
     for (int i = 0; i < 22; ++i)
@@ -50,11 +50,12 @@ bool Skin::InitSkin() {
         m_host.quitProgram();
         return false;
     }
-    const SkinData data = SkinReader::read(dir, name, skinType, twipsPerPixelX(), twipsPerPixelY());
+    const Skins::SkinData data = Skins::SkinReader::read(
+        dir, name, skinType, Core::twipsPerPixelX(), Core::twipsPerPixelY());
     readSkinInfo(data);
     m_host.applySkin(data, place);
-    Store::saveKey(Keys::Skin::Dir, dir);
-    Store::saveKey(Keys::Skin::Name, name);
+    Core::Store::saveKey(Core::Keys::Skin::Dir, dir);
+    Core::Store::saveKey(Core::Keys::Skin::Name, name);
 
     transColor = data.transColor;
     m_host.setHideMode(false);
@@ -66,64 +67,64 @@ bool Skin::InitSkin() {
     // Not modal: the clock goes on, with its earlier picture or a plain face.
     const QStringList unloaded = unloadedPictures(data);
     if (!unloaded.isEmpty())
-        Seams::messages().tell(m_host.messageParent(), QMessageBox::Warning,
-                               QCoreApplication::translate("Skin", "Skin Picture"),
-                               unloaded.join(QLatin1Char('\n')));
+        App::Seams::messages().tell(m_host.messageParent(), QMessageBox::Warning,
+                                    QCoreApplication::translate("Skin", "Skin Picture"),
+                                    unloaded.join(QLatin1Char('\n')));
     return true;
 }
 
-QStringList Skin::unloadedPictures(const SkinData& data) {
+QStringList Skin::unloadedPictures(const Skins::SkinData& data) {
     QStringList lines;
-    for (const SkinPicture* picture : {&data.shown, &data.hidden}) {
+    for (const Skins::SkinPicture* picture : {&data.shown, &data.hidden}) {
         // A file named for both faces is told of once.
         if (!picture->named() || picture->loaded() ||
             (picture == &data.hidden && picture->path == data.shown.path))
             continue;
-        lines.append(
-            QCoreApplication::translate("Skin", "The picture %1 could not be loaded: %2.")
-                .arg(QDir::toNativeSeparators(picture->path), pictureErrorText(picture->error)));
+        lines.append(QCoreApplication::translate("Skin", "The picture %1 could not be loaded: %2.")
+                         .arg(QDir::toNativeSeparators(picture->path),
+                              Skins::pictureErrorText(picture->error)));
     }
     return lines;
 }
 
 Skin::Located Skin::locateSkin(QString& dir, QString& name) {
-    dir = Store::get(Keys::Skin::Dir);
-    name = Store::get(Keys::Skin::Name);
-    QString type = Store::get(Keys::Skin::Type);
+    dir = Core::Store::get(Core::Keys::Skin::Dir);
+    name = Core::Store::get(Core::Keys::Skin::Name);
+    QString type = Core::Store::get(Core::Keys::Skin::Type);
     setSkinType(type);
-    if (dir == QLatin1String(Keys::Skin::CancelMarker))
-        Store::saveKey(Keys::Skin::Dir, QString());
-    if (isValidSkin(dir, name))
+    if (dir == QLatin1String(Core::Keys::Skin::CancelMarker))
+        Core::Store::saveKey(Core::Keys::Skin::Dir, QString());
+    if (Skins::isValidSkin(dir, name))
         return Located::Found;
-    if (skinType == QLatin1String(Keys::Skin::TypeOwn))
+    if (skinType == QLatin1String(Core::Keys::Skin::TypeOwn))
         return waitForSkinLoad(dir, name);
     return askForSkinFile(dir, name);
 }
 
 Skin::Located Skin::waitForSkinLoad(QString& dir, QString& name) {
-    using namespace Keys;
+    using namespace Core::Keys;
     qint64 pid = 0;
     if (!m_host.startSkinLoad(&pid))
         return Located::Quit; // the user has been told which program is missing
 
     // Read the store whenever it changes or the browser ends, until
     // DMSkinLoad has stored a skin or given up.
-    SkinLoadWait wait(Store::filePath(), pid);
+    SkinLoadWait wait(Core::Store::filePath(), pid);
     m_wait = &wait;
     Located result = Located::Quit;
     wait.run([&] {
         if (m_host.isQuitting())
             return true;
         const bool running = wait.processRunning();
-        dir = Store::get(Keys::Skin::Dir);
-        name = Store::get(Keys::Skin::Name);
-        skinType = Store::get(Keys::Skin::Type);
-        if (isValidSkin(dir, name)) {
+        dir = Core::Store::get(Core::Keys::Skin::Dir);
+        name = Core::Store::get(Core::Keys::Skin::Name);
+        skinType = Core::Store::get(Core::Keys::Skin::Type);
+        if (Skins::isValidSkin(dir, name)) {
             result = Located::Found;
             return true;
         }
         // Given up, or closed without a word: either way no skin comes.
-        return dir == QLatin1String(Keys::Skin::CancelMarker) || !running;
+        return dir == QLatin1String(Core::Keys::Skin::CancelMarker) || !running;
     });
     m_wait = nullptr;
     // The browser stores the type of the skin it chose ("px" and "ol" too):
@@ -154,11 +155,11 @@ Skin::Located Skin::askForSkinFile(QString& dir, QString& name) {
         } else {
             dir = chosen; // names no folder: the skin is not valid
         }
-        if (isValidSkin(dir, name))
+        if (Skins::isValidSkin(dir, name))
             return Located::Found;
         if (m_host.isQuitting())
             return Located::Quit;
-        const auto button = Seams::messages().ask(
+        const auto button = App::Seams::messages().ask(
             m_host.messageParent(), QMessageBox::NoIcon,
             QCoreApplication::translate("Skin", "Error"),
             QCoreApplication::translate(
@@ -169,7 +170,7 @@ Skin::Located Skin::askForSkinFile(QString& dir, QString& name) {
     }
 }
 
-void Skin::readSkinInfo(const SkinData& data) {
+void Skin::readSkinInfo(const Skins::SkinData& data) {
     if (!data.info)
         return;
     infoName = data.info->name;
@@ -180,20 +181,20 @@ void Skin::readSkinInfo(const SkinData& data) {
 }
 
 QString Skin::aboutText() const {
-    if (skinType == QLatin1String(Keys::Skin::TypePendrix))
+    if (skinType == QLatin1String(Core::Keys::Skin::TypePendrix))
         return QCoreApplication::translate("Skin", "No info available for this skin.");
     const QChar lf(10);
     return infoName + lf + infoAuthor + lf + infoEmail + lf + infoWeb + lf + lf + infoAbout;
 }
 
 void Skin::aboutSkin() {
-    Seams::messages().ask(m_host.messageParent(), QMessageBox::Information,
-                          QCoreApplication::translate("Skin", "About Skin"), aboutText(),
-                          QMessageBox::Ok);
+    App::Seams::messages().ask(m_host.messageParent(), QMessageBox::Information,
+                               QCoreApplication::translate("Skin", "About Skin"), aboutText(),
+                               QMessageBox::Ok);
 }
 
 void Skin::setHide(bool bHide) {
-    m_host.showFace(bHide, colourValueToRgb(transColor));
+    m_host.showFace(bHide, Skins::colourValueToRgb(transColor));
 }
 
 } // namespace Dialmere::Clock

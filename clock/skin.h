@@ -39,7 +39,7 @@ public:
     virtual bool startSkinLoad(qint64* pid) = 0;
     // Puts the pictures, the size at `place` and the caption style of `data`
     // on the window.
-    virtual void applySkin(const SkinData& data, QPoint place) = 0;
+    virtual void applySkin(const Skins::SkinData& data, QPoint place) = 0;
     // Puts up the hidden (true) or shown face, its outline without `key`.
     virtual void showFace(bool hidden, QRgb key) = 0;
     virtual void setHideMode(bool on) = 0;
@@ -85,9 +85,9 @@ private:
     Located waitForSkinLoad(QString& dir, QString& name);
     Located askForSkinFile(QString& dir, QString& name);
     // The information texts of a "dm" or "ol" skin; others leave them.
-    void readSkinInfo(const SkinData& data);
+    void readSkinInfo(const Skins::SkinData& data);
     // A line for each picture the skin names that could not be loaded.
-    static QStringList unloadedPictures(const SkinData& data);
+    static QStringList unloadedPictures(const Skins::SkinData& data);
 
     SkinHost& m_host;
     std::unique_ptr<FileCommonDialog> m_dialog;

@@ -11,7 +11,7 @@ namespace Dialmere::Clock {
 SkinLoadWait::SkinLoadWait(const QString& storeFile, qint64 pid) : m_file(storeFile), m_pid(pid) {
     connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &SkinLoadWait::recheck);
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &SkinLoadWait::recheck);
-    const bool watched = Seams::processes().watchEnd(m_pid, this, [this] {
+    const bool watched = App::Seams::processes().watchEnd(m_pid, this, [this] {
         m_ended = true;
         recheck();
     });
@@ -51,7 +51,7 @@ void SkinLoadWait::arm() {
 }
 
 bool SkinLoadWait::processRunning() const {
-    return !m_ended && Seams::processes().isRunning(m_pid);
+    return !m_ended && App::Seams::processes().isRunning(m_pid);
 }
 
 void SkinLoadWait::recheck() {

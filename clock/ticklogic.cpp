@@ -1,7 +1,7 @@
 #include "clock/ticklogic.h"
 
-#include "core/keys.h"
 #include "app/seams.h"
+#include "core/keys.h"
 #include "core/store.h"
 #include "core/timeformat.h"
 
@@ -43,7 +43,7 @@ bool TickLogic::alarmDue(const QString& alarmText, qint64 previous, qint64 now) 
     // time is written, so a tick that came late or was skipped loses nothing.
     for (qint64 s = previous + 1; s <= now; ++s) {
         const QTime t = QDateTime::fromSecsSinceEpoch(s).time();
-        if (formatTime(t, kAlarmCompareFormat) == alarmText)
+        if (Core::formatTime(t, kAlarmCompareFormat) == alarmText)
             return true;
     }
     return false;
@@ -51,7 +51,7 @@ bool TickLogic::alarmDue(const QString& alarmText, qint64 previous, qint64 now) 
 
 void TickLogic::tick(const QDateTime& wallNow, ClockState& state, TickHost& host) {
     const QDateTime now = shownTime(wallNow);
-    host.setCaption(formatTime(now.time(), state.timeFormat));
+    host.setCaption(Core::formatTime(now.time(), state.timeFormat));
 
     const qint64 nowSecs = now.toSecsSinceEpoch();
     m_lastShown = nowSecs;
@@ -66,7 +66,7 @@ void TickLogic::tick(const QDateTime& wallNow, ClockState& state, TickHost& host
         return;
     if (state.hideMode) {
         ++showSeconds;
-        const double showTime = Store::get(Keys::Settings::ShowTime);
+        const double showTime = Core::Store::get(Core::Keys::Settings::ShowTime);
         if (showSeconds < showTime)
             return;
         host.setHide(true);
@@ -78,14 +78,14 @@ void TickLogic::tick(const QDateTime& wallNow, ClockState& state, TickHost& host
 void TickLogic::minuteCheck(qint64 nowSecs, const QDateTime& now, ClockState& state,
                             TickHost& host) {
     tickCount = 0;
-    const QString alarm = Store::get(Keys::Alarm::Time);
+    const QString alarm = Core::Store::get(Core::Keys::Alarm::Time);
     const qint64 previous = m_lastCheck;
     m_lastCheck = nowSecs;
     if (alarmDue(alarm, previous, nowSecs))
         fireAlarm(host);
 
     if (state.dateToolTip) {
-        const QString date = formatDate(now.date(), state.dateFormat);
+        const QString date = Core::formatDate(now.date(), state.dateFormat);
         if (date != host.captionToolTip())
             host.setCaptionToolTip(date);
     }
@@ -93,24 +93,25 @@ void TickLogic::minuteCheck(qint64 nowSecs, const QDateTime& now, ClockState& st
 
 void TickLogic::fireAlarm(TickHost& host) {
     host.focusIfVisible();
-    const int type = Store::get(Keys::Alarm::Type);
-    if (type == Keys::Alarm::TypeMessage) {
-        const QString text =
-            Store::getText(Keys::Alarm::Message,
-                           QCoreApplication::translate("TickLogic", Keys::Alarm::Message.def));
+    const int type = Core::Store::get(Core::Keys::Alarm::Type);
+    if (type == Core::Keys::Alarm::TypeMessage) {
+        const QString text = Core::Store::getText(
+            Core::Keys::Alarm::Message,
+            QCoreApplication::translate("TickLogic", Core::Keys::Alarm::Message.def));
         // Not modal: the caption goes on ticking while the box is open.
-        Seams::messages().tell(host.messageParent(), QMessageBox::Information,
-                               QCoreApplication::translate("TickLogic", "Alarm"), text);
-    } else if (type == Keys::Alarm::TypeSound) {
-        Seams::messages().beep();
+        App::Seams::messages().tell(host.messageParent(), QMessageBox::Information,
+                                    QCoreApplication::translate("TickLogic", "Alarm"), text);
+    } else if (type == Core::Keys::Alarm::TypeSound) {
+        App::Seams::messages().beep();
     } else {
-        const QString program = Store::get(Keys::Alarm::Program);
-        if (!Seams::startCommandLine(program))
-            Seams::messages().tell(host.messageParent(), QMessageBox::Warning,
-                                   QCoreApplication::translate("TickLogic", "Alarm"),
-                                   QCoreApplication::translate(
-                                       "TickLogic", "The alarm could not start its program:\n%1")
-                                       .arg(program));
+        const QString program = Core::Store::get(Core::Keys::Alarm::Program);
+        if (!App::Seams::startCommandLine(program))
+            App::Seams::messages().tell(
+                host.messageParent(), QMessageBox::Warning,
+                QCoreApplication::translate("TickLogic", "Alarm"),
+                QCoreApplication::translate("TickLogic",
+                                            "The alarm could not start its program:\n%1")
+                    .arg(program));
     }
 }
 

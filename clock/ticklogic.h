@@ -16,13 +16,13 @@ namespace Dialmere::Clock {
 
 // The clock window's public settings that the tick reads and writes.
 struct ClockState {
-    bool hideMode = false;                                         // the hidden face is selected
-    QString timeFormat = Keys::Settings::TimeFormat.defaultText(); // time caption
-    QString dateFormat = Keys::Settings::DateFormat.defaultText(); // date tooltip
-    bool dateToolTip = true;                                       // keep the date in the tooltip
-    bool dock = false;                                             // snap to the edges after a drag
-    qint16 quickShow = 1;                                          // 0 off, 1 armed, 2 showing
-    bool OnTop = false; // keep the window above the others
+    bool hideMode = false; // the hidden face is selected
+    QString timeFormat = Core::Keys::Settings::TimeFormat.defaultText(); // time caption
+    QString dateFormat = Core::Keys::Settings::DateFormat.defaultText(); // date tooltip
+    bool dateToolTip = true; // keep the date in the tooltip
+    bool dock = false;       // snap to the edges after a drag
+    qint16 quickShow = 1;    // 0 off, 1 armed, 2 showing
+    bool OnTop = false;      // keep the window above the others
 };
 
 // What the tick does to the window.

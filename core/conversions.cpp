@@ -5,6 +5,8 @@
 #include <cfloat>
 #include <cmath>
 
+namespace Dialmere::Core {
+
 namespace Conv {
 
 namespace {
@@ -153,3 +155,5 @@ QString numberText(double v) {
 }
 
 } // namespace Conv
+
+} // namespace Dialmere::Core

@@ -7,6 +7,8 @@
 #include <QtGlobal>
 #include <optional>
 
+namespace Dialmere::Core {
+
 namespace Conv {
 
 // Decimal number: optional sign, digits with an optional fraction (".5" and
@@ -45,3 +47,5 @@ QString tickText(bool on); // "1" / "0" (DMSettings check boxes)
 QString numberText(double v);
 
 } // namespace Conv
+
+} // namespace Dialmere::Core

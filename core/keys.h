@@ -5,6 +5,8 @@
 
 #include <QString>
 
+namespace Dialmere::Core {
+
 namespace Keys {
 
 inline constexpr const char* Application = "Dialmere";
@@ -99,3 +101,5 @@ inline QString exeKey(int index) {
 } // namespace Modules
 
 } // namespace Keys
+
+} // namespace Dialmere::Core

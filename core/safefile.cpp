@@ -10,6 +10,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace Dialmere::Core {
 #endif
 
 FileRead readRegularFile(const QString& path, qint64 maxBytes, QByteArray& bytes,
@@ -87,3 +89,5 @@ FileRead readRegularFile(const QString& path, qint64 maxBytes, QByteArray& bytes
     return FileRead::Ok;
 #endif
 }
+
+} // namespace Dialmere::Core

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+namespace Dialmere::Core {
+
 // Reading a file that a stranger or a hand may have put there (a skin, the
 // settings store, an autostart entry): only a regular file, after following
 // links, and never more than a bound. A pipe would block the reader and a link
@@ -21,3 +23,5 @@ enum class Oversize { Refuse, TakeHead };
 
 FileRead readRegularFile(const QString& path, qint64 maxBytes, QByteArray& bytes,
                          Oversize oversize = Oversize::Refuse);
+
+} // namespace Dialmere::Core

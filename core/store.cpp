@@ -31,6 +31,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace Dialmere::Core {
 #endif
 
 namespace Store {
@@ -1042,3 +1044,5 @@ int getTick(const QString& section, const QString& key, const QString& def) {
 }
 
 } // namespace Store
+
+} // namespace Dialmere::Core

@@ -34,6 +34,8 @@
 #include <type_traits>
 #include <utility>
 
+namespace Dialmere::Core {
+
 namespace Store {
 
 inline constexpr qint64 MaxFileSize = 4 * 1024 * 1024;
@@ -145,3 +147,5 @@ private:
 };
 
 } // namespace Store
+
+} // namespace Dialmere::Core

@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 
+namespace Dialmere::Core {
+
 namespace {
 
 enum class Kind : quint8 {
@@ -448,3 +450,5 @@ QString formatDate(const QDate& date, const QString& format, const QLocale& loca
         return locale.toString(date, QLocale::ShortFormat);
     return render(momentOf(date, QTime(0, 0)), format, locale);
 }
+
+} // namespace Dialmere::Core

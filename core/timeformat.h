@@ -29,6 +29,8 @@
 #include <QString>
 #include <QTime>
 
+namespace Dialmere::Core {
+
 // Formats `value` with `format`; names, designators and separators from `locale`.
 QString formatDateTime(const QDateTime& value, const QString& format,
                        const QLocale& locale = QLocale::system());
@@ -44,3 +46,5 @@ QString formatDate(const QDate& date, const QString& format,
 // time and short date formats.
 QString localeTimeSeparator(const QLocale& locale);
 QString localeDateSeparator(const QLocale& locale);
+
+} // namespace Dialmere::Core

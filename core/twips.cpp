@@ -3,6 +3,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+namespace Dialmere::Core {
+
 namespace {
 double factor(bool horizontal) {
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -25,3 +27,5 @@ QRect twipsRect(int left, int top, int width, int height) {
     const double fy = twipsPerPixelY();
     return QRect(qRound(left / fx), qRound(top / fy), qRound(width / fx), qRound(height / fy));
 }
+
+} // namespace Dialmere::Core

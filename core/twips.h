@@ -4,6 +4,8 @@
 #include <QLatin1String>
 #include <QRect>
 
+namespace Dialmere::Core {
+
 double twipsPerPixelX();
 double twipsPerPixelY();
 
@@ -16,3 +18,5 @@ template <typename W> W* placeWidget(W* widget, const char* name, const QRect& r
     widget->setGeometry(rect);
     return widget;
 }
+
+} // namespace Dialmere::Core

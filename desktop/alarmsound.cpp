@@ -5,6 +5,8 @@
 #ifdef DIALMERE_HAVE_CANBERRA
 #include <canberra.h>
 #include <memory>
+
+namespace Dialmere::Desktop {
 #endif
 
 namespace AlarmSound {
@@ -52,3 +54,5 @@ bool play() {
 }
 
 } // namespace AlarmSound
+
+} // namespace Dialmere::Desktop

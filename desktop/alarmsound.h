@@ -4,6 +4,8 @@
 // system is not an error the user is told about.
 #pragma once
 
+namespace Dialmere::Desktop {
+
 namespace AlarmSound {
 
 // Plays the alarm sound without waiting for it. Returns whether the sound
@@ -11,3 +13,5 @@ namespace AlarmSound {
 bool play();
 
 } // namespace AlarmSound
+
+} // namespace Dialmere::Desktop

@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <cstdlib>
 #include <xcb/xcb.h>
+
+namespace Dialmere::Desktop {
 #endif
 
 bool windowSystemIsWayland() {
@@ -51,3 +53,5 @@ bool compositorRunning() {
 #endif
     return false;
 }
+
+} // namespace Dialmere::Desktop

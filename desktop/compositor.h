@@ -4,6 +4,8 @@
 // Without one a pixel is either in the window's shape or out of it.
 #pragma once
 
+namespace Dialmere::Desktop {
+
 // Whether this program runs as a Wayland client (Qt's "wayland" platforms):
 // the compositor places the windows, keeps none above others on request, and
 // takes a window's mask for its input region only.
@@ -13,3 +15,5 @@ bool windowSystemIsWayland();
 // X11 when some client owns the selection _NET_WM_CM_S<screen>; never on
 // other platforms (offscreen, minimal).
 bool compositorRunning();
+
+} // namespace Dialmere::Desktop

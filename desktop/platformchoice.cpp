@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+namespace Dialmere::Desktop {
+
 QByteArray choosePlatform(const PlatformEnv& env) {
     if (!env.qtQpaPlatform.isEmpty())
         return {};
@@ -30,3 +32,5 @@ void applyPlatformChoice() {
     if (!choice.isEmpty())
         qputenv("QT_QPA_PLATFORM", choice);
 }
+
+} // namespace Dialmere::Desktop

@@ -6,6 +6,8 @@
 
 #include <QByteArray>
 
+namespace Dialmere::Desktop {
+
 struct PlatformEnv {
     QByteArray qtQpaPlatform;  // QT_QPA_PLATFORM: the user's own choice
     QByteArray waylandDisplay; // WAYLAND_DISPLAY
@@ -28,3 +30,5 @@ PlatformEnv platformEnvironment();
 // Applies choosePlatform() to this process's QT_QPA_PLATFORM (which the
 // programs it starts inherit). Call before the application object exists.
 void applyPlatformChoice();
+
+} // namespace Dialmere::Desktop

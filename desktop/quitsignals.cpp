@@ -8,6 +8,8 @@
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+namespace Dialmere::Desktop {
 #endif
 
 namespace {
@@ -78,3 +80,5 @@ void QuitSignals::readSignal() {
     }
 #endif
 }
+
+} // namespace Dialmere::Desktop

@@ -10,6 +10,8 @@
 
 class QSocketNotifier;
 
+namespace Dialmere::Desktop {
+
 class QuitSignals : public QObject {
     Q_OBJECT
 public:
@@ -31,3 +33,5 @@ private:
 
     QSocketNotifier* m_notifier = nullptr;
 };
+
+} // namespace Dialmere::Desktop

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <xcb/xcb.h>
 
+namespace Dialmere::Desktop {
+
 namespace {
 
 xcb_connection_t* connection() {
@@ -158,3 +160,5 @@ void TrayWatch::look() {
     m_last = now;
     emit changed();
 }
+
+} // namespace Dialmere::Desktop

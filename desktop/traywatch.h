@@ -14,6 +14,8 @@
 
 class QTimer;
 
+namespace Dialmere::Desktop {
+
 class TrayWatch : public QObject, public QAbstractNativeEventFilter {
     Q_OBJECT
 public:
@@ -44,3 +46,5 @@ private:
     quint32 m_owner = 0; // the tray's selection window, 0 when none
     bool m_filtering = false;
 };
+
+} // namespace Dialmere::Desktop

@@ -13,6 +13,8 @@
 #include <cstring>
 #include <xcb/xcb.h>
 
+namespace Dialmere::Desktop {
+
 namespace {
 
 xcb_connection_t* x11Connection() {
@@ -187,3 +189,5 @@ std::optional<QPoint> windowSystemPlace(QWidget* window) {
     return std::nullopt;
 #endif
 }
+
+} // namespace Dialmere::Desktop

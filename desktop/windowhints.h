@@ -3,7 +3,12 @@
 // recreating it. Does nothing on other platforms.
 #pragma once
 
+#include <optional>
+
+class QPoint;
 class QWidget;
+
+namespace Dialmere::Desktop {
 
 // Sets _NET_WM_STATE_SKIP_TASKBAR and _NET_WM_STATE_SKIP_PAGER, and
 // _NET_WM_STATE_ABOVE exactly when `above`, on the top-level `window` that is
@@ -20,10 +25,9 @@ bool canKeepAboveByHand();
 // showing, and the new one lacks the states set by hand.
 void keepAbove(QWidget* window, bool above);
 
-#include <optional>
-class QPoint;
-
 // The top-left corner of the shown top-level `window` on the screen, asked of
 // the window system itself (Qt's own idea can lag behind the window manager).
 // Empty where that cannot be asked.
 std::optional<QPoint> windowSystemPlace(QWidget* window);
+
+} // namespace Dialmere::Desktop

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+using namespace Dialmere;
+
 namespace {
 
 void check(bool ok) {
@@ -18,10 +20,10 @@ void check(bool ok) {
 
 // What every answer must look like.
 void checkValue(const QString& value) {
-    if (value == QLatin1String(kIniAbsent))
+    if (value == QLatin1String(Skins::kIniAbsent))
         return;
-    check(value.size() <= 2 * kIniValueMaxLength);
-    check(value.toUcs4().size() <= kIniValueMaxLength);
+    check(value.size() <= 2 * Skins::kIniValueMaxLength);
+    check(value.toUcs4().size() <= Skins::kIniValueMaxLength);
     check(!value.startsWith(u' '));
     check(!value.contains(u'\n') && !value.contains(u'\r') && !value.contains(QChar(u'\0')));
 }
@@ -42,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         file = input.mid(second + 1);
     }
 
-    const QString value = readIniValueFromBytes(file, section, key);
+    const QString value = Skins::readIniValueFromBytes(file, section, key);
     checkValue(value);
     // Names are case-free and blanks around them do not count. (ASCII only:
     // changing the case of some letters changes their length or folding.)
@@ -53,9 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return true;
     };
     if (ascii(section) && ascii(key))
-        check(readIniValueFromBytes(file, " " + section.toUpper() + "\t", key.toLower() + " ") ==
-              value);
+        check(Skins::readIniValueFromBytes(file, " " + section.toUpper() + "\t",
+                                           key.toLower() + " ") == value);
     // Decoding never gives more than one code unit per byte.
-    check(decodeIniText(file).size() <= file.size());
+    check(Skins::decodeIniText(file).size() <= file.size());
     return 0;
 }

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
+using namespace Dialmere;
+
 namespace {
 
 void check(bool ok) {
@@ -17,32 +19,32 @@ void check(bool ok) {
 }
 
 bool isColour(qint32 c) {
-    return c >= 0 && c <= kMaxColourValue;
+    return c >= 0 && c <= Skins::kMaxColourValue;
 }
 
 void exercise(const QString& text) {
-    check(std::isfinite(leadingNumber(text)));
-    check(isColour(parseRgbTriple(text)));
-    check(isColour(parseHexColour(text)));
-    check(isColour(parseTransColour(text)));
+    check(std::isfinite(Skins::leadingNumber(text)));
+    check(isColour(Skins::parseRgbTriple(text)));
+    check(isColour(Skins::parseHexColour(text)));
+    check(isColour(Skins::parseTransColour(text)));
     for (double factor : {15.0, 12.5, 7.2, 0.0, -1.0, 1e300, std::nan("")}) {
-        parseOffsetX(text, factor);
-        parseOffsetY(text, factor);
+        Skins::parseOffsetX(text, factor);
+        Skins::parseOffsetY(text, factor);
     }
     for (qsizetype i = 0; i < text.size() && i < 64; ++i) {
-        const int d = hexDigitValue(QString(text[i]));
+        const int d = Skins::hexDigitValue(QString(text[i]));
         check(d >= 0 && d <= 15);
     }
-    check(hexDigitValue(text) >= 0 && hexDigitValue(text) <= 15);
+    check(Skins::hexDigitValue(text) >= 0 && Skins::hexDigitValue(text) <= 15);
     // Blanks between the characters change nothing.
     if (text.size() < 64) {
         QString spaced;
         for (QChar c : text)
             spaced += QStringLiteral(" \t") + c;
-        const double a = leadingNumber(text);
-        const double b = leadingNumber(spaced);
+        const double a = Skins::leadingNumber(text);
+        const double b = Skins::leadingNumber(spaced);
         check(a == b);
-        check(parseRgbTriple(spaced) == parseRgbTriple(text));
+        check(Skins::parseRgbTriple(spaced) == Skins::parseRgbTriple(text));
     }
 }
 

@@ -19,6 +19,8 @@
 #include <cstring>
 #include <vector>
 
+using namespace Dialmere;
+
 namespace {
 
 void check(bool ok) {
@@ -81,7 +83,7 @@ struct Reference {
 // pixel covered twice, and exactly the kept pixels covered. For small
 // pictures also as point sets against a region built from single rows.
 void compareShape(const QImage& picture, QRgb key) {
-    const QRegion region = bitmapToRegion(picture, key);
+    const QRegion region = Skins::bitmapToRegion(picture, key);
     const Reference ref(picture, key);
     const int w = picture.width(), h = picture.height();
     std::vector<quint8> cover(size_t(w) * size_t(h), 0);
@@ -151,14 +153,15 @@ void pictureFile(const uint8_t* data, size_t size) {
     QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     QBuffer file(&bytes);
     file.open(QIODevice::ReadOnly);
-    const PictureLoad loaded = decodePicture(&file);
+    const Skins::PictureLoad loaded = Skins::decodePicture(&file);
     check(loaded.ok() == !loaded.picture.isNull());
     if (!loaded.ok())
         return;
     const QImage& picture = loaded.picture;
-    check(picture.width() <= PictureLimits::MaxSide && picture.height() <= PictureLimits::MaxSide);
-    check(qint64(picture.width()) * picture.height() <= PictureLimits::MaxPixels);
-    check(picture.sizeInBytes() <= 4 * PictureLimits::MaxPixels);
+    check(picture.width() <= Skins::PictureLimits::MaxSide &&
+          picture.height() <= Skins::PictureLimits::MaxSide);
+    check(qint64(picture.width()) * picture.height() <= Skins::PictureLimits::MaxPixels);
+    check(picture.sizeInBytes() <= 4 * Skins::PictureLimits::MaxPixels);
     // Hard edges: every pixel fully opaque, or cut and all zero.
     if (picture.format() == QImage::Format_ARGB32_Premultiplied) {
         for (int y = 0; y < picture.height(); ++y) {

@@ -20,6 +20,8 @@
 #include <cstdlib>
 #include <sys/resource.h>
 
+using namespace Dialmere;
+
 namespace {
 
 void check(bool ok) {
@@ -44,21 +46,21 @@ void writeFile(const QString& path, const QByteArray& bytes) {
 
 // One picture value as a skin load takes it.
 void loadOne(const QString& value, QRgb key) {
-    if (value == QLatin1String(kIniAbsent))
+    if (value == QLatin1String(Skins::kIniAbsent))
         return;
-    const QString path = picturePath(dir, value);
-    const PictureLoad loaded = loadPicture(path);
+    const QString path = Skins::picturePath(dir, value);
+    const Skins::PictureLoad loaded = Skins::loadPicture(path);
     check(loaded.ok() == !loaded.picture.isNull());
     if (!loaded.ok()) {
-        check(!pictureErrorText(loaded.error).isEmpty());
+        check(!Skins::pictureErrorText(loaded.error).isEmpty());
         return;
     }
     const QImage& picture = loaded.picture;
-    check(qint64(picture.width()) * picture.height() <= PictureLimits::MaxPixels);
-    check(picture.sizeInBytes() <= 4 * PictureLimits::MaxPixels);
+    check(qint64(picture.width()) * picture.height() <= Skins::PictureLimits::MaxPixels);
+    check(picture.sizeInBytes() <= 4 * Skins::PictureLimits::MaxPixels);
     check(picture.format() == QImage::Format_RGB32 ||
           picture.format() == QImage::Format_ARGB32_Premultiplied);
-    const QRegion shape = bitmapToRegion(picture, key);
+    const QRegion shape = Skins::bitmapToRegion(picture, key);
     check(picture.rect().contains(shape.boundingRect()) || shape.isEmpty());
     // At worst every other pixel of a row is a rectangle of its own.
     check(shape.rectCount() <= (picture.width() + 1) / 2 * picture.height());
@@ -86,11 +88,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     writeFile(dir + QStringLiteral("skin.ini"), ini);
     writeFile(dir + QStringLiteral("face.png"), picture);
 
-    check(isValidSkin(dir, QStringLiteral("skin.ini")));
-    check(!isValidSkin(dir, QString()) && !isValidSkin(QString(), QStringLiteral("skin.ini")));
+    check(Skins::isValidSkin(dir, QStringLiteral("skin.ini")));
+    check(!Skins::isValidSkin(dir, QString()) &&
+          !Skins::isValidSkin(QString(), QStringLiteral("skin.ini")));
     const QString file = dir + QStringLiteral("skin.ini");
     const auto value = [&](const char* section, const char* key) {
-        return readIniValue(file, QLatin1String(section), QLatin1String(key));
+        return Skins::readIniValue(file, QLatin1String(section), QLatin1String(key));
     };
 
     // Own and Pendrix formats: magenta is the key.
@@ -100,9 +103,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     loadOne(value("window settings", "SKIN"), magenta);
     // Olvo: fixed names, its own key.
     const QString trans = value("skin", "transcolor");
-    const QRgb key = trans == QLatin1String(kIniAbsent)
+    const QRgb key = trans == QLatin1String(Skins::kIniAbsent)
                          ? magenta
-                         : colourValueToRgb(parseTransColour(trans)) & 0xffffffu;
+                         : Skins::colourValueToRgb(Skins::parseTransColour(trans)) & 0xffffffu;
     loadOne(QStringLiteral("main.bmp"), key);
     loadOne(QStringLiteral("SHADE.BMP"), key);
 

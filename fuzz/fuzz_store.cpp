@@ -19,6 +19,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+using namespace Dialmere;
+
 namespace {
 
 // Says which promise broke before it stops the run.
@@ -35,7 +37,7 @@ bool normalised(const QString& path) {
 }
 
 // What QSettings reads from these bytes, by key; only text values count.
-void compareWithQSettings(const QByteArray& bytes, const Store::IniDocument& doc) {
+void compareWithQSettings(const QByteArray& bytes, const Core::Store::IniDocument& doc) {
     static qint64 serial = 0;
     static const QString file =
         QDir::tempPath() +
@@ -90,14 +92,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         file = input.mid(c + 1);
     }
 
-    const Store::IniDocument doc(file);
+    const Core::Store::IniDocument doc(file);
     const QStringList paths = doc.paths();
     for (const QString& p : paths)
         check(doc.value(p).has_value());
 
     // Written back unchanged, the file reads the same.
     {
-        const Store::IniDocument again(doc.bytes());
+        const Core::Store::IniDocument again(doc.bytes());
         const QStringList againPaths = again.paths();
         check(QSet<QString>(paths.cbegin(), paths.cend()) ==
               QSet<QString>(againPaths.cbegin(), againPaths.cend()));
@@ -106,14 +108,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     compareWithQSettings(file, doc);
 
-    const QString path = Store::IniDocument::path(section, key);
-    Store::IniDocument saved = doc;
+    const QString path = Core::Store::IniDocument::path(section, key);
+    Core::Store::IniDocument saved = doc;
     if (!saved.set(path, text)) {
         check(path.isEmpty());
         return 0;
     }
     const QByteArray bytes = saved.bytes();
-    const Store::IniDocument read(bytes);
+    const Core::Store::IniDocument read(bytes);
     check(read.value(path) == text);
     QSet<QString> expected(paths.cbegin(), paths.cend());
     expected.insert(path);

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
+using namespace Dialmere;
+
 namespace {
 
 void check(bool ok) {
@@ -42,9 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
 
     for (const QLocale& locale : locales) {
-        checkLength(formatDateTime(moment, format, locale), format);
-        checkLength(formatTime(moment.time(), format, locale), format);
-        checkLength(formatDate(moment.date(), format, locale), format);
+        checkLength(Core::formatDateTime(moment, format, locale), format);
+        checkLength(Core::formatTime(moment.time(), format, locale), format);
+        checkLength(Core::formatDate(moment.date(), format, locale), format);
     }
     return 0;
 }

@@ -21,7 +21,7 @@ constexpr qint64 MaxEntryBytes = 64 * 1024;
 // large, whose [Desktop Entry] group neither hides it nor switches it off.
 bool entryStarts(const QString& path) {
     QByteArray text;
-    if (readRegularFile(path, MaxEntryBytes, text) != FileRead::Ok)
+    if (Core::readRegularFile(path, MaxEntryBytes, text) != Core::FileRead::Ok)
         return false;
     bool inEntry = false;
     for (QByteArray line : text.split('\n')) {

@@ -1,13 +1,13 @@
 #include "settings/frmmain.h"
 
-#include "settings/autostart.h"
+#include "app/keysignal.h"
+#include "app/seams.h"
 #include "core/conversions.h"
 #include "core/keys.h"
-#include "app/keysignal.h"
-#include "desktop/platformchoice.h"
-#include "app/seams.h"
 #include "core/store.h"
 #include "core/twips.h"
+#include "desktop/platformchoice.h"
+#include "settings/autostart.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -29,12 +29,12 @@ namespace Dialmere::Settings {
 
 namespace {
 
-namespace K = Keys::Settings;
-const QString Section = QLatin1String(Keys::Section::Settings);
+namespace K = Core::Keys::Settings;
+const QString Section = QLatin1String(Core::Keys::Section::Settings);
 
 QComboBox* formatBox(QWidget* parent, const char* name, const QRect& rect,
                      const QStringList& items) {
-    auto* box = placeWidget(new QComboBox(parent), name, rect);
+    auto* box = Core::placeWidget(new QComboBox(parent), name, rect);
     box->setEditable(true);
     // The list only suggests: what the user types is stored, never added.
     box->setInsertPolicy(QComboBox::NoInsert);
@@ -47,7 +47,7 @@ QComboBox* formatBox(QWidget* parent, const char* name, const QRect& rect,
 
 // A check box with its box to the right of its caption.
 QCheckBox* rightBox(QWidget* parent, const char* name, const QString& caption, const QRect& rect) {
-    auto* box = placeWidget(new QCheckBox(caption, parent), name, rect);
+    auto* box = Core::placeWidget(new QCheckBox(caption, parent), name, rect);
     box->setLayoutDirection(Qt::RightToLeft);
     return box;
 }
@@ -90,45 +90,49 @@ frmMain::frmMain(QWidget* parent)
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(tr("Settings"));
     setWindowIcon(QIcon(QStringLiteral(":/dmsettings/dialmere.png")));
-    resize(twipsRect(0, 0, 4680, 3645).size());
+    resize(Core::twipsRect(0, 0, 4680, 3645).size());
     QFont dialogFont = font();
     dialogFont.setPointSizeF(DialogPointSize);
     setFont(dialogFont);
 
-    fraFormat =
-        placeWidget(new QGroupBox(tr("Format"), this), "fraFormat", twipsRect(60, 15, 4575, 1185));
-    lblTimeFormat = placeWidget(new QLabel(tr("Time"), fraFormat), "lblTimeFormat",
-                                twipsRect(330, 330, 600, 195));
-    cboTimeFormat = formatBox(fraFormat, "cboTimeFormat", twipsRect(2250, 270, 2220, 315),
+    fraFormat = Core::placeWidget(new QGroupBox(tr("Format"), this), "fraFormat",
+                                  Core::twipsRect(60, 15, 4575, 1185));
+    lblTimeFormat = Core::placeWidget(new QLabel(tr("Time"), fraFormat), "lblTimeFormat",
+                                      Core::twipsRect(330, 330, 600, 195));
+    cboTimeFormat = formatBox(fraFormat, "cboTimeFormat", Core::twipsRect(2250, 270, 2220, 315),
                               {QStringLiteral("hh:mm:ss"), QStringLiteral("hh:mm:ss ampm"),
                                QStringLiteral("h:mm:ss"), QStringLiteral("h:mm:ss ampm")});
-    lblDateFormat = placeWidget(new QLabel(tr("Date"), fraFormat), "lblDateFormat",
-                                twipsRect(345, 780, 1080, 195));
-    cboDateFormat = formatBox(fraFormat, "cboDateFormat", twipsRect(2250, 720, 2220, 315),
+    lblDateFormat = Core::placeWidget(new QLabel(tr("Date"), fraFormat), "lblDateFormat",
+                                      Core::twipsRect(345, 780, 1080, 195));
+    cboDateFormat = formatBox(fraFormat, "cboDateFormat", Core::twipsRect(2250, 720, 2220, 315),
                               {QStringLiteral("yy/mm/dd"), QStringLiteral("yyyy/mm/dd"),
                                QStringLiteral("mmm d, yyyy"), QStringLiteral("mmm dd/yyyy")});
 
     chkDateToolTip =
-        rightBox(this, "chkDateToolTip", tr("Date ToolTip"), twipsRect(225, 1350, 2310, 210));
-    chkDock = rightBox(this, "chkDock", tr("Dock to Edges"), twipsRect(225, 1755, 2310, 255));
-    lblDockDistance = placeWidget(new QLabel(tr("Distance (pixels)"), this), "lblDockDistance",
-                                  twipsRect(2805, 1770, 1200, 210));
-    txtDockDistance =
-        placeWidget(new QLineEdit(this), "txtDockDistance", twipsRect(4035, 1740, 405, 285));
-    chkOnTop = rightBox(this, "chkOnTop", tr("Always on top"), twipsRect(225, 2205, 2310, 210));
-    chkQuickShow = rightBox(this, "chkQuickShow", tr("QuickShow"), twipsRect(240, 2655, 2295, 240));
-    lblShowTime = placeWidget(new QLabel(tr("Duration (sec)"), this), "lblShowTime",
-                              twipsRect(2805, 2655, 1125, 225));
-    txtShowTime = placeWidget(new QLineEdit(this), "txtShowTime", twipsRect(4020, 2610, 435, 285));
+        rightBox(this, "chkDateToolTip", tr("Date ToolTip"), Core::twipsRect(225, 1350, 2310, 210));
+    chkDock = rightBox(this, "chkDock", tr("Dock to Edges"), Core::twipsRect(225, 1755, 2310, 255));
+    lblDockDistance = Core::placeWidget(new QLabel(tr("Distance (pixels)"), this),
+                                        "lblDockDistance", Core::twipsRect(2805, 1770, 1200, 210));
+    txtDockDistance = Core::placeWidget(new QLineEdit(this), "txtDockDistance",
+                                        Core::twipsRect(4035, 1740, 405, 285));
+    chkOnTop =
+        rightBox(this, "chkOnTop", tr("Always on top"), Core::twipsRect(225, 2205, 2310, 210));
+    chkQuickShow =
+        rightBox(this, "chkQuickShow", tr("QuickShow"), Core::twipsRect(240, 2655, 2295, 240));
+    lblShowTime = Core::placeWidget(new QLabel(tr("Duration (sec)"), this), "lblShowTime",
+                                    Core::twipsRect(2805, 2655, 1125, 225));
+    txtShowTime = Core::placeWidget(new QLineEdit(this), "txtShowTime",
+                                    Core::twipsRect(4020, 2610, 435, 285));
     // Not a stored setting: the desktop's own autostart entry.
     chkAutostart = rightBox(this, "chkAutostart", tr("Start with the desktop"),
-                            twipsRect(225, 2970, 2310, 210));
+                            Core::twipsRect(225, 2970, 2310, 210));
 
-    cmdOK = placeWidget(new QPushButton(tr("&OK"), this), "cmdOK", twipsRect(1605, 3240, 960, 390));
-    cmdCancel = placeWidget(new QPushButton(tr("&Cancel"), this), "cmdCancel",
-                            twipsRect(2640, 3240, 975, 390));
-    cmdApply = placeWidget(new QPushButton(tr("&Apply"), this), "cmdApply",
-                           twipsRect(3690, 3240, 930, 375));
+    cmdOK = Core::placeWidget(new QPushButton(tr("&OK"), this), "cmdOK",
+                              Core::twipsRect(1605, 3240, 960, 390));
+    cmdCancel = Core::placeWidget(new QPushButton(tr("&Cancel"), this), "cmdCancel",
+                                  Core::twipsRect(2640, 3240, 975, 390));
+    cmdApply = Core::placeWidget(new QPushButton(tr("&Apply"), this), "cmdApply",
+                                 Core::twipsRect(3690, 3240, 930, 375));
     cmdOK->setDefault(true);
     for (QLabel* label : {lblTimeFormat, lblDateFormat, lblDockDistance, lblShowTime})
         fitLabel(label);
@@ -136,7 +140,7 @@ frmMain::frmMain(QWidget* parent)
         fitCheckBox(box);
 
     // Kept as stored, but the clock cannot act on them there.
-    if (clockOnWaylandAlone(platformEnvironment())) {
+    if (Desktop::clockOnWaylandAlone(Desktop::platformEnvironment())) {
         const QString why = QStringLiteral(
             "Wayland does not let the clock place its window or keep it above others.");
         for (QWidget* w :
@@ -162,30 +166,30 @@ frmMain::frmMain(QWidget* parent)
 }
 
 void frmMain::readSettings() {
-    cboTimeFormat->setEditText(Store::get(K::TimeFormat));
-    cboDateFormat->setEditText(Store::get(K::DateFormat));
-    chkDateToolTip->setChecked(Store::getTick(K::DateToolTip));
-    chkDock->setChecked(Store::get(K::Dock));
-    txtDockDistance->setText(Store::getText(K::DockDistance));
-    chkOnTop->setChecked(Store::get(K::OnTop));
-    chkQuickShow->setChecked(Store::getTick(K::QuickShow));
-    txtShowTime->setText(Store::getText(K::ShowTime));
+    cboTimeFormat->setEditText(Core::Store::get(K::TimeFormat));
+    cboDateFormat->setEditText(Core::Store::get(K::DateFormat));
+    chkDateToolTip->setChecked(Core::Store::getTick(K::DateToolTip));
+    chkDock->setChecked(Core::Store::get(K::Dock));
+    txtDockDistance->setText(Core::Store::getText(K::DockDistance));
+    chkOnTop->setChecked(Core::Store::get(K::OnTop));
+    chkQuickShow->setChecked(Core::Store::getTick(K::QuickShow));
+    txtShowTime->setText(Core::Store::getText(K::ShowTime));
 }
 
 bool frmMain::saveSettings() {
     const std::pair<const char*, QString> values[] = {
         {K::TimeFormat.name, cboTimeFormat->currentText()},
         {K::DateFormat.name, cboDateFormat->currentText()},
-        {K::DateToolTip.name, Conv::tickText(chkDateToolTip->isChecked())},
-        {K::Dock.name, Conv::tickText(chkDock->isChecked())},
+        {K::DateToolTip.name, Core::Conv::tickText(chkDateToolTip->isChecked())},
+        {K::Dock.name, Core::Conv::tickText(chkDock->isChecked())},
         {K::DockDistance.name, txtDockDistance->text()},
-        {K::OnTop.name, Conv::tickText(chkOnTop->isChecked())},
-        {K::QuickShow.name, Conv::tickText(chkQuickShow->isChecked())},
+        {K::OnTop.name, Core::Conv::tickText(chkOnTop->isChecked())},
+        {K::QuickShow.name, Core::Conv::tickText(chkQuickShow->isChecked())},
         {K::ShowTime.name, txtShowTime->text()},
     };
     bool all = true;
     for (const auto& [key, text] : values)
-        all = Seams::publisher().save(Section, QLatin1String(key), text) && all;
+        all = App::Seams::publisher().save(Section, QLatin1String(key), text) && all;
     return all;
 }
 
@@ -195,11 +199,11 @@ bool frmMain::saveSettings() {
 bool frmMain::store() {
     if (saveSettings())
         return true;
-    Seams::messages().ask(this, QMessageBox::Warning, tr("Settings"),
-                          tr("The settings could not be stored in\n%1\n\n"
-                             "Check that this file and its folder may be written.")
-                              .arg(Store::filePath()),
-                          QMessageBox::Ok);
+    App::Seams::messages().ask(this, QMessageBox::Warning, tr("Settings"),
+                               tr("The settings could not be stored in\n%1\n\n"
+                                  "Check that this file and its folder may be written.")
+                                   .arg(Core::Store::filePath()),
+                               QMessageBox::Ok);
     return false;
 }
 
@@ -213,8 +217,8 @@ bool frmMain::applyAutostart() {
                                    "%1\ncould not be written.")
                               : tr("The clock could not be kept from starting with the desktop:\n"
                                    "%1\ncould not be changed.");
-    Seams::messages().ask(this, QMessageBox::Warning, tr("Settings"),
-                          text.arg(Autostart::entryPath()), QMessageBox::Ok);
+    App::Seams::messages().ask(this, QMessageBox::Warning, tr("Settings"),
+                               text.arg(Autostart::entryPath()), QMessageBox::Ok);
     chkAutostart->setChecked(Autostart::isEnabled()); // what holds now
     return false;
 }
@@ -225,7 +229,7 @@ void frmMain::cmdOK_Click() {
     const bool autostartDone = applyAutostart();
     // Waits (bounded) until the clock has reloaded, so closing cannot race the
     // clock's reading. No clock running: the values wait for its next start.
-    Seams::publisher().sendKey(KeySignal::F5, true);
+    App::Seams::publisher().sendKey(App::KeySignal::F5, true);
     if (autostartDone) // otherwise the user sees the box as it now stands
         close();
 }
@@ -238,7 +242,7 @@ void frmMain::cmdApply_Click() {
     if (!store())
         return;
     applyAutostart();
-    Seams::publisher().sendKey(KeySignal::F5, false);
+    App::Seams::publisher().sendKey(App::KeySignal::F5, false);
 }
 
 } // namespace Dialmere::Settings

@@ -1,9 +1,11 @@
-#include "settings/frmmain.h"
 #include "app/modulemain.h"
+#include "settings/frmmain.h"
+
+using namespace Dialmere;
 
 int main(int argc, char* argv[]) {
     using Dialmere::Settings::frmMain;
-    return runModule<frmMain>(
+    return App::runModule<frmMain>(
         argc, argv, QStringLiteral("DMSettings"),
         QStringLiteral("Display and behaviour settings of the Dialmere clock."),
         [](QApplication& app, frmMain& window) {

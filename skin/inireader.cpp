@@ -7,6 +7,8 @@
 #include <QStringDecoder>
 #include <QStringView>
 
+namespace Dialmere::Skins {
+
 namespace {
 
 // Blanks around names and values. Not QChar::isSpace: that would also eat a
@@ -140,7 +142,7 @@ QString readIniValueFromBytes(const QByteArray& data, const QString& section, co
 QByteArray readIniFileBytes(const QString& file) {
     // Only a regular file; of a larger one, its first kIniFileMaxBytes bytes.
     QByteArray data;
-    readRegularFile(file, kIniFileMaxBytes, data, Oversize::TakeHead);
+    Core::readRegularFile(file, kIniFileMaxBytes, data, Core::Oversize::TakeHead);
     return data;
 }
 
@@ -156,3 +158,5 @@ QString readIniValue(const QString& file, const QString& section, const QString&
         return QString::fromLatin1(kIniAbsent);
     return readIniValueFromBytes(readIniFileBytes(file), section, key);
 }
+
+} // namespace Dialmere::Skins

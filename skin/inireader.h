@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringView>
 
+namespace Dialmere::Skins {
+
 // Marker for an absent value. A value that is literally ERROR counts as absent too.
 inline constexpr const char* kIniAbsent = "ERROR";
 
@@ -44,3 +46,5 @@ QString decodeIniText(const QByteArray& data);
 // The first kIniFileMaxBytes bytes of `file`; empty unless it is a regular
 // file (after following links) that can be read.
 QByteArray readIniFileBytes(const QString& file);
+
+} // namespace Dialmere::Skins

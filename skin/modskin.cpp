@@ -9,6 +9,8 @@
 #include <cmath>
 #include <string>
 
+namespace Dialmere::Skins {
+
 namespace {
 
 // Significant digits kept of a decimal number; more cannot change the nearest
@@ -219,11 +221,11 @@ qint16 parseOffsetY(const QString& text, double twipsPerPixelY) {
 }
 
 qint16 parseOffsetX(const QString& text) {
-    return parseOffsetX(text, twipsPerPixelX());
+    return parseOffsetX(text, Core::twipsPerPixelX());
 }
 
 qint16 parseOffsetY(const QString& text) {
-    return parseOffsetY(text, twipsPerPixelY());
+    return parseOffsetY(text, Core::twipsPerPixelY());
 }
 
 int hexDigitValue(const QString& c) {
@@ -260,3 +262,5 @@ qint32 parseTransColour(const QString& text) {
     const double blue = leadingNumber(text.right(3));
     return static_cast<qint32>(roundToRange(blue * 65536 + green * 256 + red, 0, kMaxColourValue));
 }
+
+} // namespace Dialmere::Skins

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QtGlobal>
 
+namespace Dialmere::Skins {
+
 // The number at the start of `text`; spaces, tabs and line feeds are dropped
 // wherever they stand ("1 2" is 12, "12abc" is 12). An optional sign, digits,
 // an optional "." fraction and an optional exponent (E or D, any letter case).
@@ -47,3 +49,5 @@ inline unsigned int colourValueToRgb(qint32 colour) {
     const unsigned int c = static_cast<unsigned int>(colour);
     return 0xFF000000u | ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
 }
+
+} // namespace Dialmere::Skins

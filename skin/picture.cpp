@@ -9,6 +9,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace Dialmere::Skins {
 #endif
 
 namespace {
@@ -163,3 +165,5 @@ QString pictureErrorText(PictureError error) {
     }
     return QString();
 }
+
+} // namespace Dialmere::Skins

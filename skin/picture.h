@@ -9,6 +9,8 @@
 
 class QIODevice;
 
+namespace Dialmere::Skins {
+
 namespace PictureLimits {
 // A file above this is refused unread (40 MiB: an uncompressed 32-bit BMP of
 // the largest picture taken, with room to spare).
@@ -70,3 +72,5 @@ QImage translucentFace(QImage picture, QRgb transparent);
 // Why a picture was refused, as the end of a sentence about the file: "it
 // does not exist or cannot be opened", "it is not a regular file", ...
 QString pictureErrorText(PictureError error);
+
+} // namespace Dialmere::Skins

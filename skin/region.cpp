@@ -7,6 +7,8 @@
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
+
+namespace Dialmere::Skins {
 #define DIALMERE_REGION_SSE2 1
 #endif
 
@@ -243,3 +245,5 @@ QRegion bitmapToRegion(const QImage& image, QRgb transparent) {
         return scan(image.convertToFormat(QImage::Format_RGB32), OpaqueRule{key});
     }
 }
+
+} // namespace Dialmere::Skins

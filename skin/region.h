@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QRegion>
 
+namespace Dialmere::Skins {
+
 // The region of every pixel whose RGB differs from `transparent` (0xRRGGBB as
 // a QRgb; its alpha byte is ignored), minus the fully transparent pixels of a
 // picture with an alpha channel. Pixels with partial alpha count by their
@@ -15,3 +17,5 @@
 // the rectangles already in its banded form, with equal neighbouring scanlines
 // merged into one band.
 QRegion bitmapToRegion(const QImage& image, QRgb transparent);
+
+} // namespace Dialmere::Skins

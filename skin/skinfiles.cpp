@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+namespace Dialmere::Skins {
+
 bool isValidSkin(const QString& dir, const QString& name) {
     if (dir.isEmpty() || name.isEmpty())
         return false;
@@ -24,3 +26,5 @@ QString picturePath(const QString& dir, const QString& value) {
     const QStringList found = info.dir().entryList({name}, QDir::Files | QDir::Hidden);
     return found.isEmpty() ? path : info.dir().filePath(found.first());
 }
+
+} // namespace Dialmere::Skins

@@ -3,6 +3,8 @@
 
 #include <QString>
 
+namespace Dialmere::Skins {
+
 // Whether `dir` followed directly by `name` (joined as they stand) names an
 // ordinary, non-hidden file; both texts must be non-empty.
 bool isValidSkin(const QString& dir, const QString& name);
@@ -12,3 +14,5 @@ bool isValidSkin(const QString& dir, const QString& name);
 // mind letter case, so a name not found as written is looked up again
 // ignoring case.
 QString picturePath(const QString& dir, const QString& value);
+
+} // namespace Dialmere::Skins

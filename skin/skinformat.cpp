@@ -1,8 +1,10 @@
 #include "skin/skinformat.h"
 
-#include "skin/inireader.h"
 #include "core/keys.h"
+#include "skin/inireader.h"
 #include "skin/modskin.h"
+
+namespace Dialmere::Skins {
 
 namespace SkinFormat {
 
@@ -40,9 +42,9 @@ int keysHeld(QStringView text, const KeyTable& table) {
 } // namespace
 
 const KeyTable& keyTable(const QString& type) {
-    if (type == QLatin1String(Keys::Skin::TypePendrix))
+    if (type == QLatin1String(Core::Keys::Skin::TypePendrix))
         return kPendrixTable;
-    if (type == QLatin1String(Keys::Skin::TypeOlvo))
+    if (type == QLatin1String(Core::Keys::Skin::TypeOlvo))
         return kOlvoTable;
     return kOwnTable;
 }
@@ -51,7 +53,8 @@ QString recogniseTypeFromBytes(const QByteArray& data) {
     const QString text = decodeIniText(data);
     QString best;
     int bestHeld = 0;
-    for (const char* type : {Keys::Skin::TypeOwn, Keys::Skin::TypePendrix, Keys::Skin::TypeOlvo}) {
+    for (const char* type :
+         {Core::Keys::Skin::TypeOwn, Core::Keys::Skin::TypePendrix, Core::Keys::Skin::TypeOlvo}) {
         const int held = keysHeld(text, keyTable(QLatin1String(type)));
         if (held > bestHeld) {
             best = QLatin1String(type);
@@ -67,7 +70,7 @@ QString recogniseType(const QString& file) {
 }
 
 QString pictureValue(const QString& file, const QString& type, bool hidden) {
-    if (type == QLatin1String(Keys::Skin::TypeOlvo))
+    if (type == QLatin1String(Core::Keys::Skin::TypeOlvo))
         return QLatin1String(hidden ? OlvoHiddenPicture : OlvoShownPicture);
     const KeyTable& table = keyTable(type);
     return readIniValue(file, QLatin1String(table.sections[1]),
@@ -75,10 +78,12 @@ QString pictureValue(const QString& file, const QString& type, bool hidden) {
 }
 
 qint32 transColour(const QString& file, const QString& type) {
-    if (type != QLatin1String(Keys::Skin::TypeOlvo))
+    if (type != QLatin1String(Core::Keys::Skin::TypeOlvo))
         return Magenta;
     const QString t = readIniValue(file, QStringLiteral("skin"), QStringLiteral("transcolor"));
     return t == QLatin1String(kIniAbsent) ? Magenta : parseTransColour(t);
 }
 
 } // namespace SkinFormat
+
+} // namespace Dialmere::Skins

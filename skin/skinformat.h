@@ -8,6 +8,8 @@
 #include <QtGlobal>
 #include <array>
 
+namespace Dialmere::Skins {
+
 namespace SkinFormat {
 
 // Section slots S1..S3 (at 0..2) and key slots 1..22 (at 0..21); "" where the
@@ -46,3 +48,5 @@ qint32 transColour(const QString& file, const QString& type);
 inline constexpr qint32 Magenta = 0xFF00FF;
 
 } // namespace SkinFormat
+
+} // namespace Dialmere::Skins

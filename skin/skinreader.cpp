@@ -1,14 +1,14 @@
 #include "skin/skinreader.h"
 
-#include "skin/inireader.h"
 #include "core/keys.h"
+#include "skin/inireader.h"
 #include "skin/modskin.h"
 #include "skin/skinfiles.h"
 #include "skin/skinformat.h"
 
 #include <QColor>
 
-namespace Dialmere::Clock {
+namespace Dialmere::Skins {
 
 namespace {
 
@@ -34,9 +34,9 @@ class SkinFile {
 public:
     SkinFile(const QString& dir, const QString& name, const QString& type, double tx, double ty)
         : dir(dir), path(dir + name), type(type), tx(tx), ty(ty),
-          own(type == QLatin1String(Keys::Skin::TypeOwn)),
-          olvo(type == QLatin1String(Keys::Skin::TypeOlvo)),
-          pendrix(type == QLatin1String(Keys::Skin::TypePendrix)),
+          own(type == QLatin1String(Core::Keys::Skin::TypeOwn)),
+          olvo(type == QLatin1String(Core::Keys::Skin::TypeOlvo)),
+          pendrix(type == QLatin1String(Core::Keys::Skin::TypePendrix)),
           m_table(SkinFormat::keyTable(type)), m_text(decodeIniText(readIniFileBytes(path))) {}
 
     // The value of key slot `n` (1..22); "ERROR" for a slot the table leaves out.
@@ -197,4 +197,4 @@ SkinData read(const QString& dir, const QString& name, const QString& type, doub
 
 } // namespace SkinReader
 
-} // namespace Dialmere::Clock
+} // namespace Dialmere::Skins

@@ -13,7 +13,7 @@
 #include <QStringList>
 #include <optional>
 
-namespace Dialmere::Clock {
+namespace Dialmere::Skins {
 
 // The five information texts, each as the reader gave it ("ERROR" included).
 struct SkinInfo {
@@ -72,4 +72,4 @@ SkinData read(const QString& dir, const QString& name, const QString& type, doub
 
 } // namespace SkinReader
 
-} // namespace Dialmere::Clock
+} // namespace Dialmere::Skins

@@ -30,7 +30,7 @@ public:
 };
 
 QList<Volume> currentVolumes() {
-    return Seams::current<VolumeSource>().volumes();
+    return App::Seams::current<VolumeSource>().volumes();
 }
 
 // File systems that hold no files of the user: kernel interfaces, memory
@@ -133,7 +133,8 @@ QList<Volume> systemDrives() {
 
 } // namespace Dialmere::SkinLoad
 
-template <> Dialmere::SkinLoad::VolumeSource& Seams::real<Dialmere::SkinLoad::VolumeSource>() {
+template <>
+Dialmere::SkinLoad::VolumeSource& Dialmere::App::Seams::real<Dialmere::SkinLoad::VolumeSource>() {
     static Dialmere::SkinLoad::SystemVolumes volumes;
     return volumes;
 }

@@ -57,10 +57,10 @@ QList<Volume> systemDrives();
 
 } // namespace Dialmere::SkinLoad
 
-namespace Seams {
+namespace Dialmere::App::Seams {
 // systemDrives().
 template <> Dialmere::SkinLoad::VolumeSource& real<Dialmere::SkinLoad::VolumeSource>();
-} // namespace Seams
+} // namespace Dialmere::App::Seams
 
 namespace Dialmere::SkinLoad {
 

@@ -1,16 +1,16 @@
 #include "skinload/frmmain.h"
 
-#include "skinload/filelists.h"
-#include "skin/inireader.h"
-#include "core/keys.h"
-#include "skinload/links.h"
-#include "skin/modskin.h"
-#include "skin/picture.h"
-#include "skinload/previewbox.h"
-#include "skin/region.h"
 #include "app/seams.h"
+#include "core/keys.h"
 #include "core/store.h"
 #include "core/twips.h"
+#include "skin/inireader.h"
+#include "skin/modskin.h"
+#include "skin/picture.h"
+#include "skin/region.h"
+#include "skinload/filelists.h"
+#include "skinload/links.h"
+#include "skinload/previewbox.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -39,10 +39,10 @@ const char* const DesignWeb = "https://example.org/";
 const char* const DesignAbout = QT_TRANSLATE_NOOP("Dialmere::SkinLoad::frmMain", "About the skin.");
 
 int pixelsX(int twips) {
-    return qRound(twips / twipsPerPixelX());
+    return qRound(twips / Core::twipsPerPixelX());
 }
 int pixelsY(int twips) {
-    return qRound(twips / twipsPerPixelY());
+    return qRound(twips / Core::twipsPerPixelY());
 }
 
 QFont designFont(bool bold = false) {
@@ -73,19 +73,19 @@ void frmMain::buildControls() {
     // Created in tab order, so the focus chain is that order too.
     fraAbout = new QGroupBox(tr("About Skin"), this);
     fraAbout->setObjectName(QStringLiteral("fraAbout"));
-    fraAbout->setGeometry(twipsRect(60, 2235, 7380, 2115));
+    fraAbout->setGeometry(Core::twipsRect(60, 2235, 7380, 2115));
     fraAbout->setMouseTracking(true);
     fraAbout->installEventFilter(this);
 
     imgPreview = new PreviewBox(this);
     imgPreview->setObjectName(QStringLiteral("imgPreview"));
-    imgPreview->setGeometry(twipsRect(4260, 15, 3180, 2175));
+    imgPreview->setGeometry(Core::twipsRect(4260, 15, 3180, 2175));
     imgPreview->setToolTip(tr("Double click to change modes."));
     connect(imgPreview, &PreviewBox::doubleClicked, this, &frmMain::imgPreview_DblClick);
 
     filSkin = new FileListBox(this);
     filSkin->setObjectName(QStringLiteral("filSkin"));
-    filSkin->setGeometry(twipsRect(2130, 15, 2085, 2175));
+    filSkin->setGeometry(Core::twipsRect(2130, 15, 2085, 2175));
     filSkin->setPattern(QStringLiteral("*.ini"));
     // Only skins, of any of the three formats: another INI file would give a
     // preview of "ERROR" labels and, chosen, a clock without a face.
@@ -94,13 +94,13 @@ void frmMain::buildControls() {
 
     dirSkin = new DirListBox(this);
     dirSkin->setObjectName(QStringLiteral("dirSkin"));
-    dirSkin->setGeometry(twipsRect(150, 15, 1950, 1665));
+    dirSkin->setGeometry(Core::twipsRect(150, 15, 1950, 1665));
     connect(dirSkin, &DirListBox::changed, this, &frmMain::dirSkin_Change);
     connect(dirSkin, &DirListBox::cannotOpen, this, &frmMain::dirSkin_CannotOpen);
 
     drvSkin = new DriveListBox(this);
     drvSkin->setObjectName(QStringLiteral("drvSkin"));
-    drvSkin->setGeometry(twipsRect(135, 1860, 1965, 315));
+    drvSkin->setGeometry(Core::twipsRect(135, 1860, 1965, 315));
     connect(drvSkin, &DriveListBox::changed, this, &frmMain::drvSkin_Change);
     connect(drvSkin, &DriveListBox::notReady, this, &frmMain::drvSkin_NotReady);
 
@@ -140,7 +140,7 @@ void frmMain::buildControls() {
     const auto makeButton = [this](const char* name, const char* caption, int left) {
         auto* button = new QPushButton(tr(caption), this);
         button->setObjectName(QLatin1String(name));
-        button->setGeometry(twipsRect(left, 4410, 1050, 435));
+        button->setGeometry(Core::twipsRect(left, 4410, 1050, 435));
         button->setAutoDefault(true);
         button->setDefault(false);
         return button;
@@ -168,8 +168,8 @@ void frmMain::buildControls() {
 // Load and the lists
 
 void frmMain::Form_Load() {
-    const QString dir = Store::get(Keys::Skin::Dir);
-    const QString name = Store::get(Keys::Skin::Name);
+    const QString dir = Core::Store::get(Core::Keys::Skin::Dir);
+    const QString name = Core::Store::get(Core::Keys::Skin::Name);
     if (!SkinChoice::isValidSkin(dir, name))
         return; // the lists stay on the working folder, the preview as designed
 
@@ -201,8 +201,8 @@ void frmMain::drvSkin_Change() {
 }
 
 void frmMain::drvSkin_NotReady(const QString& drive) {
-    Seams::messages().ask(this, QMessageBox::Warning, tr("Drive Not Ready"),
-                          tr("The drive %1 cannot be read.").arg(drive), QMessageBox::Ok);
+    App::Seams::messages().ask(this, QMessageBox::Warning, tr("Drive Not Ready"),
+                               tr("The drive %1 cannot be read.").arg(drive), QMessageBox::Ok);
 }
 
 void frmMain::dirSkin_Change() {
@@ -211,8 +211,8 @@ void frmMain::dirSkin_Change() {
 }
 
 void frmMain::dirSkin_CannotOpen(const QString& folder) {
-    Seams::messages().ask(this, QMessageBox::Warning, tr("Folder Not Readable"),
-                          tr("The folder %1 cannot be opened.").arg(folder), QMessageBox::Ok);
+    App::Seams::messages().ask(this, QMessageBox::Warning, tr("Folder Not Readable"),
+                               tr("The folder %1 cannot be opened.").arg(folder), QMessageBox::Ok);
 }
 
 void frmMain::filSkin_Click() {
@@ -230,8 +230,8 @@ bool frmMain::isSkinSelected() const {
 
 bool frmMain::storeSelectedSkin() {
     if (filSkin->fileName().isEmpty()) {
-        Seams::messages().ask(this, QMessageBox::Warning, tr("No Skin Selected"),
-                              tr("Please choose a skin first."), QMessageBox::Ok);
+        App::Seams::messages().ask(this, QMessageBox::Warning, tr("No Skin Selected"),
+                                   tr("Please choose a skin first."), QMessageBox::Ok);
         return false;
     }
     // A failed signal is silent (no clock running: the choice waits for its
@@ -240,11 +240,11 @@ bool frmMain::storeSelectedSkin() {
     if (SkinChoice::storeChoice(filSkin->path(), filSkin->fileName()) !=
         SkinChoice::Stored::NotSaved)
         return true;
-    Seams::messages().ask(this, QMessageBox::Warning, tr("Load Skin"),
-                          tr("The chosen skin could not be stored in\n%1\n\n"
-                             "Check that this file and its folder may be written.")
-                              .arg(QDir::toNativeSeparators(Store::filePath())),
-                          QMessageBox::Ok);
+    App::Seams::messages().ask(this, QMessageBox::Warning, tr("Load Skin"),
+                               tr("The chosen skin could not be stored in\n%1\n\n"
+                                  "Check that this file and its folder may be written.")
+                                   .arg(QDir::toNativeSeparators(Core::Store::filePath())),
+                               QMessageBox::Ok);
     return false;
 }
 
@@ -268,7 +268,7 @@ void frmMain::cmdCancel_Click() {
 void frmMain::giveUp() {
     if (isSkinSelected())
         return;
-    Seams::messages().ask(
+    App::Seams::messages().ask(
         this, QMessageBox::Critical, tr("No Skin Selected"),
         tr("No skin was selected. Dialmere will now be shut down if it is running."),
         QMessageBox::Ok);
@@ -304,15 +304,15 @@ void frmMain::showSkinPreview(const QString& folder, const QString& name) {
     setCaption(lblWeb, preview.texts[3]);
     setCaption(lblAbout, preview.texts[4]);
 
-    if (preview.shown == QLatin1String(kIniAbsent))
+    if (preview.shown == QLatin1String(Skins::kIniAbsent))
         return; // the picture and its shape stay those of the earlier preview
     loadPreviewPicture(folder, preview.shown, preview.transparent);
 }
 
 bool frmMain::loadPreviewPicture(const QString& folder, const QString& value, qint32 transparent) {
     // The clock's loader: the same files refused, the same hard edges drawn.
-    const PictureLoad loaded =
-        loadPicture(SkinChoice::picturePath(SkinChoice::dirText(folder), value));
+    const Skins::PictureLoad loaded =
+        Skins::loadPicture(SkinChoice::picturePath(SkinChoice::dirText(folder), value));
     if (!loaded.ok())
         return false; // missing, refused or no picture: the earlier one stays
     QImage picture = loaded.picture;
@@ -322,7 +322,8 @@ bool frmMain::loadPreviewPicture(const QString& folder, const QString& value, qi
     if (picture.width() > box.width() || picture.height() > box.height())
         picture = picture.copy(0, 0, qMin(picture.width(), box.width()),
                                qMin(picture.height(), box.height()));
-    imgPreview->setPicture(picture, bitmapToRegion(picture, colourValueToRgb(transparent)));
+    imgPreview->setPicture(picture,
+                           Skins::bitmapToRegion(picture, Skins::colourValueToRgb(transparent)));
     return true;
 }
 
@@ -330,9 +331,9 @@ void frmMain::imgPreview_DblClick() {
     m_hiddenPictureMode = !m_hiddenPictureMode;
     const QString file = SkinChoice::dirText(filSkin->path()) + filSkin->fileName();
     const QString type = SkinChoice::typeOf(file);
-    const QString value = SkinFormat::pictureValue(file, type, m_hiddenPictureMode);
-    if (value != QLatin1String(kIniAbsent))
-        loadPreviewPicture(filSkin->path(), value, SkinFormat::transColour(file, type));
+    const QString value = Skins::SkinFormat::pictureValue(file, type, m_hiddenPictureMode);
+    if (value != QLatin1String(Skins::kIniAbsent))
+        loadPreviewPicture(filSkin->path(), value, Skins::SkinFormat::transColour(file, type));
 }
 
 // ---------------------------------------------------------------------------
@@ -345,7 +346,7 @@ qint32 frmMain::labelColour(const QLabel* label) {
 
 void frmMain::setLabelColour(QLabel* label, qint32 colour) {
     QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, QColor::fromRgb(colourValueToRgb(colour)));
+    palette.setColor(QPalette::WindowText, QColor::fromRgb(Skins::colourValueToRgb(colour)));
     label->setPalette(palette);
 }
 

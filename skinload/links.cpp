@@ -16,7 +16,8 @@ public:
 
 } // namespace Dialmere::SkinLoad
 
-template <> Dialmere::SkinLoad::Links::Opener& Seams::real<Dialmere::SkinLoad::Links::Opener>() {
+template <>
+Dialmere::SkinLoad::Links::Opener& Dialmere::App::Seams::real<Dialmere::SkinLoad::Links::Opener>() {
     static Dialmere::SkinLoad::RealOpener opener;
     return opener;
 }
@@ -60,7 +61,7 @@ bool openLink(const QString& target) {
     const QUrl url = safeLinkUrl(target);
     if (url.isEmpty())
         return false;
-    return Seams::current<Opener>().open(url);
+    return App::Seams::current<Opener>().open(url);
 }
 
 } // namespace Links

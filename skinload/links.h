@@ -26,10 +26,10 @@ public:
 
 } // namespace Dialmere::SkinLoad
 
-namespace Seams {
+namespace Dialmere::App::Seams {
 // QDesktopServices.
 template <> Dialmere::SkinLoad::Links::Opener& real<Dialmere::SkinLoad::Links::Opener>();
-} // namespace Seams
+} // namespace Dialmere::App::Seams
 
 namespace Dialmere::SkinLoad {
 

@@ -16,8 +16,8 @@ namespace Dialmere::SkinLoad {
 namespace SkinChoice {
 
 // The valid-skin test and picture lookup shared with the clock.
-using ::isValidSkin;
-using ::picturePath;
+using Skins::isValidSkin;
+using Skins::picturePath;
 
 // The stored skin (Skin Dir and Name, empty when absent) is valid.
 bool isSkinSelected();
@@ -41,7 +41,7 @@ struct Preview {
     QString type;
     std::array<QString, 5> texts;
     QString shown, hidden;
-    qint32 transparent = SkinFormat::Magenta;
+    qint32 transparent = Skins::SkinFormat::Magenta;
 };
 Preview readPreview(const QString& file);
 

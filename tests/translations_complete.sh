@@ -12,7 +12,7 @@ status=0
 for ts in "$@"; do
     copy=$work/$(basename "$ts")
     cp "$ts" "$copy"
-    (cd "$source" && "$lupdate" -silent -locations none -extensions cpp,h $dirs -ts "$copy")
+    (cd "$source" && "$lupdate" -silent -locations none -I . -extensions cpp,h $dirs -ts "$copy")
     if grep -q 'type="\(unfinished\|vanished\|obsolete\)"' "$copy"; then
         echo "$(basename "$ts"): texts to translate or remove:"
         grep -B3 'type="\(unfinished\|vanished\|obsolete\)"' "$copy" | grep '<source>' || true

@@ -3,10 +3,10 @@
 #include "about/aboutdrag.h"
 #include "about/aboutpicture.h"
 #include "about/frmmain.h"
-#include "tests/support/layoutcheck.h"
 #include "core/store.h"
-#include "tests/support/testenv.h"
 #include "core/twips.h"
+#include "tests/support/layoutcheck.h"
+#include "tests/support/testenv.h"
 
 #include <QtTest>
 
@@ -16,6 +16,8 @@
 #include <QMouseEvent>
 #include <QToolTip>
 #include <memory>
+
+using namespace Dialmere;
 
 using namespace Dialmere::About;
 
@@ -139,7 +141,7 @@ void TestAbout::versionShown() {
     QFETCH(QString, stored);
     QFETCH(QString, expected);
     if (present)
-        QVERIFY(Store::save("Settings", "Version", stored));
+        QVERIFY(Core::Store::save("Settings", "Version", stored));
     open();
     QCOMPARE(win->lblVersion->text(), expected);
     QVERIFY(!QFile::exists(testEnv.storeFile()) || present); // DMAbout writes nothing
@@ -162,7 +164,7 @@ void TestAbout::windowAndControls() {
     open();
     QCOMPARE(win->windowTitle(), QStringLiteral("About Dialmere"));
     QVERIFY(win->windowFlags() & Qt::FramelessWindowHint);
-    QCOMPARE(win->size(), twipsRect(0, 0, 4140, 3510).size());
+    QCOMPARE(win->size(), Core::twipsRect(0, 0, 4140, 3510).size());
 
     auto* label = win->findChild<QLabel*>(name);
     QVERIFY(label);

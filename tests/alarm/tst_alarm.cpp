@@ -1,15 +1,15 @@
 // DMAlarm: reading typed times, its controls, what it shows for stored
 // values, the enabling rule, and what OK, Apply, Cancel and the close box store.
 #include "alarm/alarmtime.h"
-#include "tests/support/fakes.h"
 #include "alarm/frmmain.h"
-#include "core/keys.h"
-#include "tests/support/layoutcheck.h"
 #include "app/seams.h"
+#include "core/keys.h"
 #include "core/store.h"
-#include "tests/support/testenv.h"
 #include "core/timeformat.h"
 #include "core/twips.h"
+#include "tests/support/fakes.h"
+#include "tests/support/layoutcheck.h"
+#include "tests/support/testenv.h"
 
 #include <QtTest>
 
@@ -23,6 +23,8 @@
 #include <memory>
 #include <optional>
 
+using namespace Dialmere;
+
 using namespace Dialmere::Alarm;
 
 static TestEnv testEnv;
@@ -33,7 +35,7 @@ const QString Section = QStringLiteral("Alarm");
 
 // What the dialog stores for a time of day, in this machine's locale.
 QString stored(int h, int m) {
-    return formatTime(QTime(h, m), QStringLiteral("hh:mm:00"));
+    return Core::formatTime(QTime(h, m), QStringLiteral("hh:mm:00"));
 }
 
 } // namespace
@@ -182,7 +184,7 @@ void TestAlarm::controls() {
 void TestAlarm::windowAndTabOrder() {
     open();
     QCOMPARE(win->windowTitle(), QStringLiteral("Alarm"));
-    QCOMPARE(win->size(), twipsRect(0, 0, 4680, 3315).size());
+    QCOMPARE(win->size(), Core::twipsRect(0, 0, 4680, 3315).size());
     QCOMPARE(win->minimumSize(), win->maximumSize()); // a fixed frame
     // Laid out so a person sees it all: inside the window, nothing covering
     // anything else, every caption whole.
@@ -242,10 +244,10 @@ void TestAlarm::storedValuesShow() {
     QFETCH(int, index);
     QFETCH(bool, messageEnabled);
     QFETCH(bool, programEnabled);
-    QVERIFY(Store::save(Section, "Time", "99:99:99"));
-    QVERIFY(Store::save(Section, "Message", "Line one\nline two"));
-    QVERIFY(Store::save(Section, "Program", "xterm -e 'echo hi'"));
-    QVERIFY(Store::save(Section, "Type", type));
+    QVERIFY(Core::Store::save(Section, "Time", "99:99:99"));
+    QVERIFY(Core::Store::save(Section, "Message", "Line one\nline two"));
+    QVERIFY(Core::Store::save(Section, "Program", "xterm -e 'echo hi'"));
+    QVERIFY(Core::Store::save(Section, "Type", type));
     open();
     QCOMPARE(win->txtAlarmTime->text(), QStringLiteral("99:99:99"));
     QCOMPARE(win->txtMessage->toPlainText(), QStringLiteral("Line one\nline two"));
@@ -287,18 +289,18 @@ void TestAlarm::okAndApplyStoreInOrder() {
                                                   {Section, "Type", "1"}};
     QCOMPARE(publisher->writes, expected);
     for (const FakePublisher::Write& w : expected)
-        QCOMPARE(Store::get(Section, w.key, "<absent>"), w.text);
+        QCOMPARE(Core::Store::get(Section, w.key, "<absent>"), w.text);
     QCOMPARE(win->txtAlarmTime->text(), stored(6, 5));
     QCOMPARE(win->isVisible(), !ok);
     QVERIFY(messages.shown.isEmpty());
 }
 
 void TestAlarm::emptyTimeSwitchesOff() {
-    QVERIFY(Store::save(Section, "Time", stored(7, 30)));
+    QVERIFY(Core::Store::save(Section, "Time", stored(7, 30)));
     open();
     win->txtAlarmTime->clear();
     QTest::mouseClick(win->cmdOK, Qt::LeftButton);
-    QCOMPARE(Store::get(Section, "Time", ""), QStringLiteral("99:99:99"));
+    QCOMPARE(Core::Store::get(Section, "Time", ""), QStringLiteral("99:99:99"));
     QCOMPARE(win->txtAlarmTime->text(), QString());
     // Opened again, the box shows the alarm-off value.
     open();
@@ -309,11 +311,11 @@ void TestAlarm::unreadableTimeSwitchesOffVisibly() {
     open();
     win->txtAlarmTime->setText("soon");
     QTest::mouseClick(win->cmdApply, Qt::LeftButton);
-    QCOMPARE(Store::get(Section, "Time", ""), QStringLiteral("99:99:99"));
+    QCOMPARE(Core::Store::get(Section, "Time", ""), QStringLiteral("99:99:99"));
     QCOMPARE(win->txtAlarmTime->text(), QStringLiteral("99:99:99"));
     // Applying again keeps it off.
     QTest::mouseClick(win->cmdApply, Qt::LeftButton);
-    QCOMPARE(Store::get(Section, "Time", ""), QStringLiteral("99:99:99"));
+    QCOMPARE(Core::Store::get(Section, "Time", ""), QStringLiteral("99:99:99"));
 }
 
 void TestAlarm::cancelAndCloseStoreNothing() {

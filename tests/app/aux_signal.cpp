@@ -17,6 +17,8 @@
 #include <cstdio>
 #include <memory>
 
+using namespace Dialmere;
+
 namespace {
 
 void say(const QByteArray& line) {
@@ -30,8 +32,8 @@ int sendAndTell(int argc, char** argv) {
         return 2;
     QElapsedTimer timer;
     timer.start();
-    const bool took = KeySignal::send(QByteArray(argv[2]).toInt(), QByteArray(argv[3]) == "1",
-                                      QByteArray(argv[4]).toInt());
+    const bool took = App::KeySignal::send(QByteArray(argv[2]).toInt(), QByteArray(argv[3]) == "1",
+                                           QByteArray(argv[4]).toInt());
     say(took ? "true" : "false");
     say("ms=" + QByteArray::number(timer.elapsed()));
     return took ? 0 : 1;
@@ -51,10 +53,10 @@ int main(int argc, char** argv) {
         QApplication app(argc, argv);
         QWidget window;
         window.setWindowTitle(QStringLiteral("Dialmere"));
-        KeySignalReceiver receiver(&window, [&window](int keyCode) {
+        App::KeySignalReceiver receiver(&window, [&window](int keyCode) {
             say("key " + QByteArray::number(keyCode) +
                 " visible=" + QByteArray::number(window.isVisible() ? 1 : 0));
-            if (keyCode == KeySignal::F10)
+            if (keyCode == App::KeySignal::F10)
                 QCoreApplication::quit();
         });
         if (!(argc > 2 && QByteArray(argv[2]) == "hidden"))

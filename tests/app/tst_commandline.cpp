@@ -8,6 +8,8 @@
 
 #include <QProcess>
 
+using namespace Dialmere;
+
 static TestEnv testEnv;
 
 class TestCommandLine : public QObject {
@@ -24,7 +26,7 @@ void TestCommandLine::programs_data() {
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("out");
     QTest::addColumn<QString>("err");
-    const QString version = CommandLine::version();
+    const QString version = App::CommandLine::version();
     QVERIFY(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+$")).match(version).hasMatch());
     const QStringList programs = {"Dialmere", "modules/DMSkinLoad", "modules/DMSettings",
                                   "modules/DMAlarm", "modules/DMAbout"};

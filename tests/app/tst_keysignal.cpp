@@ -1,7 +1,7 @@
 // Key signals between two processes: sending, receiving, stale and live
 // sockets, peers that misbehave, and who may reach the clock.
-#include "core/keys.h"
 #include "app/keysignal.h"
+#include "core/keys.h"
 #include "core/store.h"
 #include "tests/support/testenv.h"
 
@@ -28,6 +28,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+
+using namespace Dialmere;
 
 static TestEnv testEnv;
 
@@ -130,7 +132,7 @@ private:
 struct Clock {
     QWidget window;
     QList<int> keys;
-    KeySignalReceiver receiver{&window, [this](int keyCode) { keys << keyCode; }};
+    App::KeySignalReceiver receiver{&window, [this](int keyCode) { keys << keyCode; }};
 };
 
 // A peer listening at the clock's socket that takes connections and then
@@ -138,8 +140,8 @@ struct Clock {
 class FakePeer : public QObject {
 public:
     explicit FakePeer(QByteArray answer, bool closeAfter) : m_answer(std::move(answer)) {
-        QLocalServer::removeServer(KeySignal::serverName());
-        QVERIFY(m_server.listen(KeySignal::serverName()));
+        QLocalServer::removeServer(App::KeySignal::serverName());
+        QVERIFY(m_server.listen(App::KeySignal::serverName()));
         connect(&m_server, &QLocalServer::newConnection, this, [this, closeAfter] {
             while (QLocalSocket* s = m_server.nextPendingConnection()) {
                 if (!m_answer.isEmpty()) {
@@ -251,12 +253,12 @@ void TestKeySignal::keyCodes() {
     QFETCH(int, qtKey);
     QFETCH(int, code);
     QFETCH(bool, signal);
-    QCOMPARE(KeySignal::keyCodeFromQt(qtKey), code);
-    QCOMPARE(KeySignal::isSignalKey(code), signal);
+    QCOMPARE(App::KeySignal::keyCodeFromQt(qtKey), code);
+    QCOMPARE(App::KeySignal::isSignalKey(code), signal);
 }
 
 void TestKeySignal::socketLivesInPrivateRuntimeFolder() {
-    QCOMPARE(KeySignal::serverName(), socketPath());
+    QCOMPARE(App::KeySignal::serverName(), socketPath());
     Clock clock;
     QVERIFY(clock.receiver.listen());
     QVERIFY(clock.receiver.isListening());
@@ -312,25 +314,25 @@ void TestKeySignal::notPrivateRuntimeFolder() {
     qputenv("TMPDIR", QFile::encodeName(base + QStringLiteral("/tmp")));
 
     const QString own = base + QStringLiteral("/tmp/dialmere-") + QString::number(::geteuid());
-    QCOMPARE(KeySignal::serverName(), own + QStringLiteral("/Dialmere"));
+    QCOMPARE(App::KeySignal::serverName(), own + QStringLiteral("/Dialmere"));
     QCOMPARE(folderMode(own), 0700);
 
     Clock clock;
     QVERIFY(clock.receiver.listen());
-    const SendResult r = sendFromOtherProcess(KeySignal::F5, true, 5000);
+    const SendResult r = sendFromOtherProcess(App::KeySignal::F5, true, 5000);
     QVERIFY(r.finished);
     QCOMPARE(r.exitCode, 0);
-    QCOMPARE(clock.keys, QList<int>{KeySignal::F5});
+    QCOMPARE(clock.keys, QList<int>{App::KeySignal::F5});
     QVERIFY(!QFileInfo::exists(runtime + QStringLiteral("/Dialmere")));
 
     // A fallback folder that is not private either: nothing listens, nothing
     // is sent.
     QVERIFY(::chmod(QFile::encodeName(own).constData(), 0755) == 0);
-    QCOMPARE(KeySignal::serverName(), QString());
+    QCOMPARE(App::KeySignal::serverName(), QString());
     Clock other;
     QVERIFY(!other.receiver.listen());
-    QVERIFY(!KeySignal::send(KeySignal::F5, true, 1000));
-    QCOMPARE(clock.keys, QList<int>{KeySignal::F5});
+    QVERIFY(!App::KeySignal::send(App::KeySignal::F5, true, 1000));
+    QCOMPARE(clock.keys, QList<int>{App::KeySignal::F5});
 }
 
 // The kernel keeps other users out of the private folder. The check runs in a
@@ -399,11 +401,11 @@ void TestKeySignal::sendReachesHandler_data() {
     QTest::addColumn<int>("key");
     QTest::addColumn<bool>("wait");
     QTest::addColumn<bool>("hidden");
-    QTest::newRow("F2, waiting") << int(KeySignal::F2) << true << false;
-    QTest::newRow("F5, waiting") << int(KeySignal::F5) << true << false;
-    QTest::newRow("F10, waiting") << int(KeySignal::F10) << true << false;
-    QTest::newRow("F2, sender gone at once") << int(KeySignal::F2) << false << false;
-    QTest::newRow("F5, hidden clock") << int(KeySignal::F5) << true << true;
+    QTest::newRow("F2, waiting") << int(App::KeySignal::F2) << true << false;
+    QTest::newRow("F5, waiting") << int(App::KeySignal::F5) << true << false;
+    QTest::newRow("F10, waiting") << int(App::KeySignal::F10) << true << false;
+    QTest::newRow("F2, sender gone at once") << int(App::KeySignal::F2) << false << false;
+    QTest::newRow("F5, hidden clock") << int(App::KeySignal::F5) << true << true;
 }
 
 void TestKeySignal::sendReachesHandler() {
@@ -433,7 +435,7 @@ void TestKeySignal::signalBringsShownWindowToFront() {
     QTRY_VERIFY(other.isActiveWindow());
     QVERIFY(clock.receiver.listen());
 
-    const SendResult r = sendFromOtherProcess(KeySignal::F5, true, 5000);
+    const SendResult r = sendFromOtherProcess(App::KeySignal::F5, true, 5000);
     QCOMPARE(r.exitCode, 0);
     QTRY_VERIFY(clock.window.isActiveWindow());
 }
@@ -444,13 +446,13 @@ void TestKeySignal::signalBringsShownWindowToFront() {
 void TestKeySignal::frontRequest() {
     Clock clock;
     QVERIFY(clock.receiver.listen());
-    QVERIFY(KeySignal::bringToFront(3000));
+    QVERIFY(App::KeySignal::bringToFront(3000));
     QVERIFY(clock.keys.isEmpty());
     QVERIFY(!clock.window.isVisible());
 
     int fronts = 0;
     clock.receiver.setFrontHandler([&] { ++fronts; });
-    QVERIFY(KeySignal::bringToFront(3000));
+    QVERIFY(App::KeySignal::bringToFront(3000));
     QCOMPARE(fronts, 1);
     QVERIFY(clock.keys.isEmpty());
 }
@@ -463,18 +465,18 @@ void TestKeySignal::answerComesAfterSlowHandler() {
     QList<int> keys;
     SendResult inner;
     qint64 handlerMs = -1;
-    KeySignalReceiver receiver(&window, [&](int keyCode) {
+    App::KeySignalReceiver receiver(&window, [&](int keyCode) {
         keys << keyCode;
-        if (keyCode != KeySignal::F2)
+        if (keyCode != App::KeySignal::F2)
             return;
         QElapsedTimer timer;
         timer.start();
-        inner = sendFromOtherProcess(KeySignal::F5, true, 5000); // runs events meanwhile
+        inner = sendFromOtherProcess(App::KeySignal::F5, true, 5000); // runs events meanwhile
         handlerMs = timer.elapsed();
     });
     QVERIFY(receiver.listen());
-    const SendResult outer = sendFromOtherProcess(KeySignal::F2, true, 10000);
-    QCOMPARE(keys, (QList<int>{KeySignal::F2, KeySignal::F5}));
+    const SendResult outer = sendFromOtherProcess(App::KeySignal::F2, true, 10000);
+    QCOMPARE(keys, (QList<int>{App::KeySignal::F2, App::KeySignal::F5}));
     QCOMPARE(inner.exitCode, 0);
     QCOMPARE(outer.exitCode, 0);
     QVERIFY2(outer.ms >= handlerMs,
@@ -484,20 +486,20 @@ void TestKeySignal::answerComesAfterSlowHandler() {
 void TestKeySignal::inProcessSendToOtherClock() {
     AuxClock aux;
     QVERIFY(aux.waitForLine("listening"));
-    QVERIFY(KeySignal::send(KeySignal::F5, true, 5000));
+    QVERIFY(App::KeySignal::send(App::KeySignal::F5, true, 5000));
     QVERIFY(aux.waitForLine("key 116 visible=1"));
-    QVERIFY(KeySignal::send(KeySignal::F10, true, 5000));
+    QVERIFY(App::KeySignal::send(App::KeySignal::F10, true, 5000));
     QVERIFY(aux.waitForLine("key 121 visible=1"));
     QTRY_COMPARE(aux.process().state(), QProcess::NotRunning);
     QCOMPARE(aux.process().exitCode(), 0);
     QVERIFY(!QFileInfo::exists(socketPath())); // a clock that ends removes its socket
-    QVERIFY(!KeySignal::send(KeySignal::F5, true, 1000));
+    QVERIFY(!App::KeySignal::send(App::KeySignal::F5, true, 1000));
     // Only the three keys are sent.
     AuxClock again;
     QVERIFY(again.waitForLine("listening"));
-    QVERIFY(!KeySignal::send(114, true, 1000));
-    QVERIFY(!KeySignal::send(0, false, 1000));
-    QVERIFY(KeySignal::send(KeySignal::F2, true, 5000));
+    QVERIFY(!App::KeySignal::send(114, true, 1000));
+    QVERIFY(!App::KeySignal::send(0, false, 1000));
+    QVERIFY(App::KeySignal::send(App::KeySignal::F2, true, 5000));
     QVERIFY(again.waitForLine("key 113 visible=1"));
     QVERIFY(!again.output().contains("key 114"));
 }
@@ -521,7 +523,7 @@ void TestKeySignal::noClockFailsQuicklyAndSilently() {
         QVERIFY(f.open(QIODevice::WriteOnly));
     }
     for (bool wait : {true, false}) {
-        const SendResult r = sendFromOtherProcess(KeySignal::F5, wait, 5000, mode.constData());
+        const SendResult r = sendFromOtherProcess(App::KeySignal::F5, wait, 5000, mode.constData());
         QVERIFY(r.finished);
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.ms >= 0 && r.ms < 500, r.out.constData());
@@ -564,9 +566,9 @@ void TestKeySignal::staleSocketDoesNotStopListening() {
     QVERIFY(clock.receiver.listen());
     QVERIFY(!clock.receiver.otherClockAnswered());
     QVERIFY(timer.elapsed() < 1500);
-    const SendResult r = sendFromOtherProcess(KeySignal::F2, true, 5000);
+    const SendResult r = sendFromOtherProcess(App::KeySignal::F2, true, 5000);
     QCOMPARE(r.exitCode, 0);
-    QCOMPARE(clock.keys, QList<int>{KeySignal::F2});
+    QCOMPARE(clock.keys, QList<int>{App::KeySignal::F2});
 }
 
 void TestKeySignal::secondReceiverDoesNotStealSocket() {
@@ -581,7 +583,7 @@ void TestKeySignal::secondReceiverDoesNotStealSocket() {
         QVERIFY(third.waitForLine("not listening"));
     } // the second goes away without taking the socket with it
     QVERIFY(QFileInfo::exists(socketPath()));
-    QVERIFY(KeySignal::send(KeySignal::F5, true, 5000));
+    QVERIFY(App::KeySignal::send(App::KeySignal::F5, true, 5000));
     QVERIFY(first.waitForLine("key 116 visible=1"));
 }
 
@@ -595,7 +597,7 @@ void TestKeySignal::clocksStartingTogetherListenOnce() {
         listening += c->output() == "listening\n" ? 1 : 0;
     }
     QCOMPARE(listening, 1);
-    QVERIFY(KeySignal::send(KeySignal::F5, true, 5000));
+    QVERIFY(App::KeySignal::send(App::KeySignal::F5, true, 5000));
     int took = 0;
     for (auto& c : clocks) {
         if (c->output() == "listening\n")
@@ -637,7 +639,7 @@ void TestKeySignal::waitIsBounded() {
     const int timeoutMs = 700;
     QElapsedTimer timer;
     timer.start();
-    QVERIFY(!KeySignal::send(KeySignal::F5, true, timeoutMs));
+    QVERIFY(!App::KeySignal::send(App::KeySignal::F5, true, timeoutMs));
     const qint64 ms = timer.elapsed();
     QVERIFY2(ms < timeoutMs + 300, qPrintable(QString::number(ms)));
     if (hangs)
@@ -716,9 +718,9 @@ void TestKeySignal::junkInput() {
     QCOMPARE(clock.keys, keys);
 
     // The clock still takes the next key.
-    const SendResult r = sendFromOtherProcess(KeySignal::F5, true, 5000);
+    const SendResult r = sendFromOtherProcess(App::KeySignal::F5, true, 5000);
     QCOMPARE(r.exitCode, 0);
-    QCOMPARE(clock.keys, keys + QList<int>{KeySignal::F5});
+    QCOMPARE(clock.keys, keys + QList<int>{App::KeySignal::F5});
 }
 
 // Peers that connect and say nothing neither pile up nor keep a sender out.
@@ -741,14 +743,14 @@ void TestKeySignal::manyIdleConnections() {
             n += s->state() == QLocalSocket::UnconnectedState ? 1 : 0;
         return n;
     };
-    QTRY_VERIFY(dropped() >= 100 - KeySignalReceiver::MaxConnections);
+    QTRY_VERIFY(dropped() >= 100 - App::KeySignalReceiver::MaxConnections);
 
-    const SendResult r = sendFromOtherProcess(KeySignal::F2, true, 5000);
+    const SendResult r = sendFromOtherProcess(App::KeySignal::F2, true, 5000);
     QCOMPARE(r.exitCode, 0);
-    QCOMPARE(clock.keys, QList<int>{KeySignal::F2});
+    QCOMPARE(clock.keys, QList<int>{App::KeySignal::F2});
 
     // The rest go after a while of silence.
-    QTRY_COMPARE_WITH_TIMEOUT(dropped(), 100, KeySignalReceiver::IdleTimeoutMs + 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(dropped(), 100, App::KeySignalReceiver::IdleTimeoutMs + 3000);
 }
 
 // The clock program takes F5 and F2 and keeps running, then ends on F10.
@@ -763,9 +765,9 @@ void TestKeySignal::clockProgramObeysSignals() {
     QVERIFY(ini.open(QIODevice::WriteOnly));
     ini.write("[skin]\nname=Plain\n");
     ini.close();
-    QVERIFY(Store::saveKey(Keys::Skin::Type, Keys::Skin::TypeOwn));
-    QVERIFY(Store::saveKey(Keys::Skin::Dir, skinDir));
-    QVERIFY(Store::saveKey(Keys::Skin::Name, QStringLiteral("plain.ini")));
+    QVERIFY(Core::Store::saveKey(Core::Keys::Skin::Type, Core::Keys::Skin::TypeOwn));
+    QVERIFY(Core::Store::saveKey(Core::Keys::Skin::Dir, skinDir));
+    QVERIFY(Core::Store::saveKey(Core::Keys::Skin::Name, QStringLiteral("plain.ini")));
     QProcess clock;
     clock.start(bin, {});
     QVERIFY(clock.waitForStarted(5000));
@@ -776,10 +778,10 @@ void TestKeySignal::clockProgramObeysSignals() {
         }
     });
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(socketPath()), 10000);
-    QVERIFY(KeySignal::send(KeySignal::F5, true, 5000));
-    QVERIFY(KeySignal::send(KeySignal::F2, false, 5000));
+    QVERIFY(App::KeySignal::send(App::KeySignal::F5, true, 5000));
+    QVERIFY(App::KeySignal::send(App::KeySignal::F2, false, 5000));
     // Answered only by a clock that lived through the reload.
-    QVERIFY(KeySignal::send(KeySignal::F10, true, 5000));
+    QVERIFY(App::KeySignal::send(App::KeySignal::F10, true, 5000));
     QVERIFY(clock.waitForFinished(5000));
     QCOMPARE(clock.exitStatus(), QProcess::NormalExit);
     QCOMPARE(clock.exitCode(), 0);

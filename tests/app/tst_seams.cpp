@@ -14,6 +14,8 @@
 
 #include <csignal>
 
+using namespace Dialmere;
+
 static TestEnv testEnv;
 
 namespace {
@@ -37,26 +39,26 @@ class TestSeams : public QObject {
 
 private slots:
     void scopedFakesNestAndUnwind() {
-        Seams::Messages* real = &Seams::messages();
-        QCOMPARE(real, &Seams::real<Seams::Messages>());
+        App::Seams::Messages* real = &App::Seams::messages();
+        QCOMPARE(real, &App::Seams::real<App::Seams::Messages>());
         {
             FakeMessages outer;
-            QCOMPARE(&Seams::messages(), static_cast<Seams::Messages*>(&outer));
+            QCOMPARE(&App::Seams::messages(), static_cast<App::Seams::Messages*>(&outer));
             {
                 FakeMessages inner;
-                Seams::messages().beep();
+                App::Seams::messages().beep();
                 QCOMPARE(inner.beeps, 1);
                 {
                     // A test may bring the real one back for a while.
-                    const Seams::Scoped<Seams::Messages> again(*real);
-                    QCOMPARE(&Seams::messages(), real);
+                    const App::Seams::Scoped<App::Seams::Messages> again(*real);
+                    QCOMPARE(&App::Seams::messages(), real);
                 }
-                QCOMPARE(&Seams::messages(), static_cast<Seams::Messages*>(&inner));
+                QCOMPARE(&App::Seams::messages(), static_cast<App::Seams::Messages*>(&inner));
             }
-            Seams::messages().beep();
+            App::Seams::messages().beep();
             QCOMPARE(outer.beeps, 1);
         }
-        QCOMPARE(&Seams::messages(), real);
+        QCOMPARE(&App::Seams::messages(), real);
     }
 
     void helperEndsWithItsStarter_data() {

@@ -44,9 +44,9 @@ public:
     }
     // Stores the skin as the current one.
     static void select(const QString& dir, const QString& file, const QString& type) {
-        Store::saveKey(Keys::Skin::Dir, dir);
-        Store::saveKey(Keys::Skin::Name, file);
-        Store::saveKey(Keys::Skin::Type, type);
+        Dialmere::Core::Store::saveKey(Dialmere::Core::Keys::Skin::Dir, dir);
+        Dialmere::Core::Store::saveKey(Dialmere::Core::Keys::Skin::Name, file);
+        Dialmere::Core::Store::saveKey(Dialmere::Core::Keys::Skin::Type, type);
     }
     QString root() const { return m_root.path(); }
 

@@ -1,15 +1,15 @@
 // The clock window's life: settings read at start-up and on F5, the stored
 // place kept on a screen, the on-top layer, the tick through the window, and
 // the one quit path that stores everything.
-#include "tests/support/clockfakes.h"
+#include "app/keysignal.h"
 #include "clock/csystrayicon.h"
 #include "clock/frmmain.h"
 #include "clock/frmmenu.h"
-#include "core/keys.h"
-#include "app/keysignal.h"
 #include "clock/placement.h"
-#include "tests/clock/skinfixture.h"
+#include "core/keys.h"
 #include "core/store.h"
+#include "tests/clock/skinfixture.h"
+#include "tests/support/clockfakes.h"
 #include "tests/support/testenv.h"
 
 #include <QAction>
@@ -20,6 +20,8 @@
 #include <QTimer>
 #include <QtTest>
 
+using namespace Dialmere;
+
 using namespace Dialmere::Clock;
 
 static TestEnv testEnv;
@@ -27,10 +29,10 @@ static TestEnv testEnv;
 namespace {
 
 QString setting(const char* key) {
-    return Store::get("Settings", key, "<absent>");
+    return Core::Store::get("Settings", key, "<absent>");
 }
 void saveSetting(const char* key, const QString& v) {
-    Store::save("Settings", key, v);
+    Core::Store::save("Settings", key, v);
 }
 
 } // namespace
@@ -232,7 +234,7 @@ void TestClockWindow::f5ClearsTooltipAndRereads() {
     saveSetting("TimeFormat", "h:mm:ss");
     saveSetting("LeftStart", "1500");
     saveSetting("OnTop", "1");
-    frm->keyDown(KeySignal::F5);
+    frm->keyDown(App::KeySignal::F5);
     QCOMPARE(frm->lblClock->toolTip(), QString());
     QCOMPARE(frm->state().timeFormat, QString("h:mm:ss"));
     QVERIFY(frm->state().OnTop);
@@ -268,16 +270,16 @@ void TestClockWindow::quitPaths() {
     fixture.save("s", "face.png", SkinFixture::picture({60, 30}, Qt::darkBlue));
     SkinFixture::select(fixture.write("s", "s.ini", "[background]\nimage=face.png\n"), "s.ini",
                         "dm");
-    Store::save("Modules", "Name0", "Tool");
-    Store::save("Modules", "Exe0", "/usr/bin/tool");
+    Core::Store::save("Modules", "Name0", "Tool");
+    Core::Store::save("Modules", "Exe0", "/usr/bin/tool");
     saveSetting("OnTop", "True");
     QVERIFY(frm->start());
     frm->move(30, 45);
     frm->menu()->mnuOnTop->trigger(); // off again: stored only at the end
     QSignalSpy ending(frm, &frmMain::programEnding);
-    Store::save("Modules", "Name1", "Left over");
+    Core::Store::save("Modules", "Name1", "Left over");
     if (how == "F10")
-        frm->keyDown(KeySignal::F10);
+        frm->keyDown(App::KeySignal::F10);
     else if (how == "Quit")
         frm->menu()->mnuQuit->trigger();
     else
@@ -290,8 +292,8 @@ void TestClockWindow::quitPaths() {
     QCOMPARE(setting("TopStart"), QString("675"));
     QCOMPARE(setting("OnTop"), QString("False"));
     // The menu form stored the module list: one entry and the end pair.
-    QCOMPARE(Store::get("Modules", "Name0", ""), QString("Tool"));
-    QCOMPARE(Store::get("Modules", "Name1", "<absent>"), QString(""));
+    QCOMPARE(Core::Store::get("Modules", "Name0", ""), QString("Tool"));
+    QCOMPARE(Core::Store::get("Modules", "Name1", "<absent>"), QString(""));
     QCOMPARE(trays.last->messages().last(), TrayBackend::Delete);
     // A second quit does nothing more.
     frm->quitProgram();
@@ -319,12 +321,12 @@ void TestClockWindow::startUpShowsTrayIconAndSkin() {
 }
 
 void TestClockWindow::tickThroughTheWindow() {
-    Store::saveKey(Keys::Settings::TimeFormat, "h:mm:ss");
+    Core::Store::saveKey(Core::Keys::Settings::TimeFormat, "h:mm:ss");
     frm->loadSettings(false);
     frm->tick();
     QCOMPARE(frm->lblClock->text(), QString("19:05:09"));
     const QSize before = frm->lblClock->size();
-    Store::saveKey(Keys::Settings::TimeFormat, "h:mm:ss, yyyy");
+    Core::Store::saveKey(Core::Keys::Settings::TimeFormat, "h:mm:ss, yyyy");
     frm->loadSettings(false);
     clock.time = clock.time.addSecs(1);
     frm->tick();

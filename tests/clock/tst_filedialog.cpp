@@ -10,6 +10,8 @@
 #include <QMessageBox>
 #include <QtTest>
 
+using namespace Dialmere;
+
 using namespace Dialmere::Clock;
 
 static TestEnv testEnv;
@@ -139,7 +141,7 @@ QString TestFileDialog::programFolder() {
 // open. Returns the wrapper's result.
 QString TestFileDialog::runRealDialog(const QString& folder, bool executablesOnly,
                                       const std::function<void(QFileDialog*)>& step) {
-    const Seams::Scoped<FileDialogBackend> qtDialog(Seams::real<FileDialogBackend>());
+    const App::Seams::Scoped<FileDialogBackend> qtDialog(App::Seams::real<FileDialogBackend>());
     QTimer::singleShot(0, [&] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (!dialog) {

@@ -1,13 +1,13 @@
 // The clock window under the mouse, the keys and the tray icon: dragging by
 // the face and by the caption, snapping to the edges, double-clicks, the
 // quick-show trigger, the popup menu, tray events, and the key signals.
-#include "tests/support/clockfakes.h"
+#include "app/keysignal.h"
 #include "clock/frmmain.h"
 #include "clock/frmmenu.h"
-#include "core/keys.h"
-#include "app/keysignal.h"
 #include "clock/skin.h"
+#include "core/keys.h"
 #include "core/store.h"
+#include "tests/support/clockfakes.h"
 #include "tests/support/testenv.h"
 
 #include <QtTest>
@@ -20,6 +20,8 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
+
+using namespace Dialmere;
 
 using namespace Dialmere::Clock;
 
@@ -46,7 +48,7 @@ QString makeSkin(const QString& dir) {
 }
 
 void save(const char* section, const QString& key, const QString& value) {
-    QVERIFY(Store::save(QLatin1String(section), key, value));
+    QVERIFY(Core::Store::save(QLatin1String(section), key, value));
 }
 
 // Sends a mouse event to `target` with the pointer at `global` on the screen.
@@ -127,11 +129,11 @@ void TestInteraction::init() {
     testEnv.clearStore();
     processes.clear();
     messages.clear();
-    save(Keys::Section::Skin, "Dir", skinDir.path() + "/");
-    save(Keys::Section::Skin, "Name", "test.ini");
-    save(Keys::Section::Skin, "Type", "dm");
-    save(Keys::Section::Settings, "LeftStart", "4500"); // 300 px
-    save(Keys::Section::Settings, "TopStart", "3000");  // 200 px
+    save(Core::Keys::Section::Skin, "Dir", skinDir.path() + "/");
+    save(Core::Keys::Section::Skin, "Name", "test.ini");
+    save(Core::Keys::Section::Skin, "Type", "dm");
+    save(Core::Keys::Section::Settings, "LeftStart", "4500"); // 300 px
+    save(Core::Keys::Section::Settings, "TopStart", "3000");  // 200 px
     clock = new frmMain;
     QVERIFY(clock->start());
     QVERIFY(clock->isVisible());
@@ -197,9 +199,9 @@ void TestInteraction::releaseSnapsWhenDocking() {
     QFETCH(QString, distance);
     QFETCH(QPoint, to);
     QFETCH(QPoint, expected);
-    save(Keys::Section::Settings, "Dock", dock ? "1" : "0");
+    save(Core::Keys::Section::Settings, "Dock", dock ? "1" : "0");
     clock->loadSettings(false);
-    save(Keys::Section::Settings, "DockDistance", distance);
+    save(Core::Keys::Section::Settings, "DockDistance", distance);
     const QPoint screen = clock->screen()->geometry().topLeft();
     clock->move(screen + to);
     const QPoint at = clock->mapToGlobal(QPoint(10, 10));
@@ -244,7 +246,7 @@ void TestInteraction::doubleClickTogglesOnce() {
 void TestInteraction::quickShowStartsOnceUntilItEnds() {
     // The quick-show state as the store arms or disarms it.
     auto setQuickShow = [this](const char* value) {
-        save(Keys::Section::Settings, "QuickShow", value);
+        save(Core::Keys::Section::Settings, "QuickShow", value);
         clock->loadSettings(false);
     };
     clock->toggleHide();
@@ -399,7 +401,7 @@ void TestInteraction::secondStartBringsTheClockBack() {
     QVERIFY(clock->keySignals()->listen());
     clock->menu()->mnuMin->trigger();
     QVERIFY(!clock->isVisible());
-    QVERIFY(KeySignal::bringToFront(3000));
+    QVERIFY(App::KeySignal::bringToFront(3000));
     QVERIFY(clock->isVisible());
     QCOMPARE(clock->pos(), origin);
     MenuWatch watch(clock->menu()->mnuPopup);
@@ -413,7 +415,7 @@ void TestInteraction::skinReloadShowsMinimizedClock() {
     frmMenu* menu = clock->menu();
     menu->mnuMin->trigger();
     QVERIFY(!clock->isVisible());
-    clock->keyDown(KeySignal::F2);
+    clock->keyDown(App::KeySignal::F2);
     QVERIFY(clock->isVisible());
     MenuWatch watch(menu->mnuPopup);
     clock->openMenu(clock->mapToGlobal(QPoint(2, 2)));
@@ -426,13 +428,13 @@ void TestInteraction::skinReloadShowsMinimizedClock() {
 void TestInteraction::keysWhileHidden() {
     clock->menu()->mnuMin->trigger();
     QVERIFY(!clock->isVisible());
-    save(Keys::Section::Settings, "Dock", "1");
+    save(Core::Keys::Section::Settings, "Dock", "1");
     // From another program, through the key signal.
     QVERIFY(clock->keySignals()->listen());
-    QVERIFY(KeySignal::send(KeySignal::F5, false));
+    QVERIFY(App::KeySignal::send(App::KeySignal::F5, false));
     QTRY_VERIFY(clock->state().dock);
     QVERIFY(!clock->isVisible());
-    clock->keyDown(KeySignal::F10);
+    clock->keyDown(App::KeySignal::F10);
     QVERIFY(!clock->isVisible());
     QVERIFY(clock->isQuitting());
 }
@@ -440,8 +442,8 @@ void TestInteraction::keysWhileHidden() {
 void TestInteraction::f5KeepsPlaceAndClearsTooltip() {
     clock->lblClock->setToolTip("Dec 8, 2001");
     clock->move(origin + QPoint(40, 30));
-    save(Keys::Section::Settings, "OnTop", "True");
-    save(Keys::Section::Settings, "TimeFormat", "h:mm");
+    save(Core::Keys::Section::Settings, "OnTop", "True");
+    save(Core::Keys::Section::Settings, "TimeFormat", "h:mm");
     QKeyEvent f5(QEvent::KeyPress, Qt::Key_F5, Qt::ShiftModifier);
     QApplication::sendEvent(clock, &f5);
     QCOMPARE(clock->lblClock->toolTip(), QString());
@@ -459,11 +461,11 @@ void TestInteraction::quitStoresModulesAndPlace() {
     QVERIFY(clock->isQuitting());
     QVERIFY(!clock->isVisible());
     QVERIFY(!clock->SysIcon->Visible());
-    QCOMPARE(Store::get("Modules", "Name0", "?"), QStringLiteral("xterm"));
-    QCOMPARE(Store::get("Modules", "Exe0", "?"), QStringLiteral("/usr/bin/xterm"));
-    QCOMPARE(Store::get("Modules", "Name1", "?"), QString());
-    QCOMPARE(Store::get("Settings", "LeftStart", "?"), QStringLiteral("4725"));
-    QCOMPARE(Store::get("Settings", "TopStart", "?"), QStringLiteral("3000"));
+    QCOMPARE(Core::Store::get("Modules", "Name0", "?"), QStringLiteral("xterm"));
+    QCOMPARE(Core::Store::get("Modules", "Exe0", "?"), QStringLiteral("/usr/bin/xterm"));
+    QCOMPARE(Core::Store::get("Modules", "Name1", "?"), QString());
+    QCOMPARE(Core::Store::get("Settings", "LeftStart", "?"), QStringLiteral("4725"));
+    QCOMPARE(Core::Store::get("Settings", "TopStart", "?"), QStringLiteral("3000"));
 }
 
 QTEST_MAIN(TestInteraction)

@@ -1,12 +1,12 @@
 // The popup menu: its tree, its commands, the user's modules in it, and the
 // date and time settings lookup.
-#include "tests/support/clockfakes.h"
 #include "clock/frmmain.h"
 #include "clock/frmmenu.h"
 #include "clock/frmmodule.h"
-#include "core/keys.h"
 #include "clock/menucommands.h"
+#include "core/keys.h"
 #include "core/store.h"
+#include "tests/support/clockfakes.h"
 #include "tests/support/testenv.h"
 
 #include <QtTest>
@@ -17,6 +17,8 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+
+using namespace Dialmere;
 
 using namespace Dialmere::Clock;
 
@@ -235,7 +237,7 @@ void TestMenu::onTopTwiceIsAsBefore() {
     QVERIFY(!menu->mnuOnTop->isChecked());
     QVERIFY(!(clock->windowFlags() & Qt::WindowStaysOnTopHint));
     // Not stored until the clock closes.
-    QCOMPARE(Store::get("Settings", "OnTop", "absent"), QStringLiteral("absent"));
+    QCOMPARE(Core::Store::get("Settings", "OnTop", "absent"), QStringLiteral("absent"));
 }
 
 void TestMenu::minimizeRestoreFlips() {
@@ -252,7 +254,7 @@ void TestMenu::skinCommands() {
     menu->mnuSkinLoad->trigger();
     // No valid skin is stored here, so there is no type to keep: "dm" is
     // stored for the browser's choice (a stored skin keeps its type).
-    QCOMPARE(Store::get("Skin", "Type", "?"), QStringLiteral("dm"));
+    QCOMPARE(Core::Store::get("Skin", "Type", "?"), QStringLiteral("dm"));
     QCOMPARE(processes.lines(),
              QStringList{QCoreApplication::applicationDirPath() + "/modules/DMSkinLoad"});
     menu->mnuSkinAbout->trigger();
@@ -327,8 +329,8 @@ void TestMenu::unloadWindowRemovesFromMenu() {
     QVERIFY(!menu->mnuModuleUnload->isVisible());
     QVERIFY(!menu->mnuBar3->isVisible());
     menu->unload();
-    QCOMPARE(Store::get("Modules", "Name0", "?"), QString());
-    QCOMPARE(Store::get("Modules", "Exe0", "?"), QString());
+    QCOMPARE(Core::Store::get("Modules", "Name0", "?"), QString());
+    QCOMPARE(Core::Store::get("Modules", "Exe0", "?"), QString());
 }
 
 void TestMenu::moduleItemStartsItsProgram() {
@@ -348,8 +350,8 @@ void TestMenu::moduleItemStartsItsProgram() {
 // clock reads its settings.
 void TestMenu::restoredModulesShowAtLoad() {
     delete clock;
-    Store::save("Modules", "Name0", "Alpha");
-    Store::save("Modules", "Exe0", "/opt/alpha");
+    Core::Store::save("Modules", "Name0", "Alpha");
+    Core::Store::save("Modules", "Exe0", "/opt/alpha");
     clock = new frmMain;
     clock->loadSettings(false);
     menu = clock->menu();

@@ -1,10 +1,10 @@
 // The user's module list: restoring from and storing to the store, adding,
 // removing, the captions, and the "Modules" removal window.
 #include "clock/frmmodule.h"
-#include "core/keys.h"
-#include "tests/support/layoutcheck.h"
 #include "clock/modulelist.h"
+#include "core/keys.h"
 #include "core/store.h"
+#include "tests/support/layoutcheck.h"
 #include "tests/support/testenv.h"
 
 #include <QtTest>
@@ -15,24 +15,26 @@
 #include <QRandomGenerator>
 #include <QSignalSpy>
 
+using namespace Dialmere;
+
 using namespace Dialmere::Clock;
 
 static TestEnv testEnv;
 
 namespace {
 
-const QString modules = QString::fromLatin1(Keys::Section::Modules);
+const QString modules = QString::fromLatin1(Core::Keys::Section::Modules);
 
 // "key=value;key=value" into the Modules section.
 void storeModules(const QString& pairs) {
     for (const QString& pair : pairs.split(';', Qt::SkipEmptyParts)) {
         const qsizetype eq = pair.indexOf('=');
-        QVERIFY(Store::save(modules, pair.left(eq), pair.mid(eq + 1)));
+        QVERIFY(Core::Store::save(modules, pair.left(eq), pair.mid(eq + 1)));
     }
 }
 
 QString stored(const QString& key) {
-    return Store::get(modules, key, QStringLiteral("<absent>"));
+    return Core::Store::get(modules, key, QStringLiteral("<absent>"));
 }
 
 // The shown entries as "caption=path" joined by "|".
@@ -132,11 +134,11 @@ void TestModules::storeWritesEntriesAndEndPair() {
 
     const int n = int(names.size());
     for (int i = 0; i < n; ++i) {
-        QCOMPARE(stored(Keys::Modules::nameKey(i)), names[i]);
-        QCOMPARE(stored(Keys::Modules::exeKey(i)), '/' + names[i].toLower() + '/' + names[i]);
+        QCOMPARE(stored(Core::Keys::Modules::nameKey(i)), names[i]);
+        QCOMPARE(stored(Core::Keys::Modules::exeKey(i)), '/' + names[i].toLower() + '/' + names[i]);
     }
-    QCOMPARE(stored(Keys::Modules::nameKey(n)), QString());
-    QCOMPARE(stored(Keys::Modules::exeKey(n)), QString());
+    QCOMPARE(stored(Core::Keys::Modules::nameKey(n)), QString());
+    QCOMPARE(stored(Core::Keys::Modules::exeKey(n)), QString());
     QCOMPARE(stored(QStringLiteral("Name4")), QStringLiteral("o4"));
 
     ModuleList again;

@@ -1,19 +1,19 @@
 // Skins in the three formats applied to the clock window, the faces and the
 // window's outline, and how a load finds its skin (file dialog for imports,
 // DMSkinLoad for the own format).
-#include "tests/support/clockfakes.h"
-#include "tests/support/fifowatch.h"
+#include "app/keysignal.h"
 #include "clock/frmmain.h"
 #include "clock/frmmenu.h"
+#include "clock/skin.h"
 #include "core/keys.h"
-#include "app/keysignal.h"
+#include "core/store.h"
+#include "core/twips.h"
 #include "skin/modskin.h"
 #include "skin/region.h"
-#include "clock/skin.h"
 #include "tests/clock/skinfixture.h"
-#include "core/store.h"
+#include "tests/support/clockfakes.h"
+#include "tests/support/fifowatch.h"
 #include "tests/support/testenv.h"
-#include "core/twips.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -22,6 +22,8 @@
 #include <QtTest>
 
 #include <memory>
+
+using namespace Dialmere;
 
 using namespace Dialmere::Clock;
 
@@ -35,8 +37,8 @@ QColor textColour(const QLabel* l) {
 QColor backColour(const QLabel* l) {
     return l->palette().color(QPalette::Window);
 }
-QString storedSkin(const Keys::Entry<QString>& key) {
-    return Store::getText(key, "<absent>");
+QString storedSkin(const Core::Keys::Entry<QString>& key) {
+    return Core::Store::getText(key, "<absent>");
 }
 bool sameArea(const QRegion& a, const QRegion& b) {
     return (a ^ b).isEmpty();
@@ -170,14 +172,14 @@ void TestSkin::ownFormatExample() {
     QCOMPARE(textColour(frm->lblClock), QColor(Qt::white));
     QCOMPARE(frm->skin()->infoName, QString("Steel Blue"));
     QCOMPARE(frm->skin()->infoAbout, QString("A plain blue clock."));
-    QCOMPARE(storedSkin(Keys::Skin::Dir), dir);
-    QCOMPARE(storedSkin(Keys::Skin::Name), QString("steel.ini"));
+    QCOMPARE(storedSkin(Core::Keys::Skin::Dir), dir);
+    QCOMPARE(storedSkin(Core::Keys::Skin::Name), QString("steel.ini"));
     QVERIFY(frm->isVisible());
     QVERIFY(!frm->state().hideMode);
     QVERIFY(frm->lblClock->isVisible());
     QCOMPARE(frm->face(), frm->imgShow->picture());
     QCOMPARE(frm->imgShow->size(), QSize(150, 40));
-    QVERIFY(sameArea(frm->mask(), bitmapToRegion(frm->face(), 0xFF00FF)));
+    QVERIFY(sameArea(frm->mask(), Skins::bitmapToRegion(frm->face(), 0xFF00FF)));
     QVERIFY(!frm->mask().contains(QPoint(1, 1))); // magenta corner cut away
     QVERIFY(frm->mask().contains(QPoint(75, 20)));
 }
@@ -366,8 +368,8 @@ void TestSkin::unknownTypeReadsOwnKeysAndAsks() {
         fixture->write("odd", "odd.ini",
                        "[skin]\nname=Odd\n[background]\nwidth=33\nheight=22\n"
                        "[clock]\noffset=9,9\nfontcolor=0,0,255\nfontsize=17\nfontbold=0\n");
-    Store::saveKey(Keys::Skin::Type, "zz");
-    Store::saveKey(Keys::Skin::Dir, "");
+    Core::Store::saveKey(Core::Keys::Skin::Type, "zz");
+    Core::Store::saveKey(Core::Keys::Skin::Dir, "");
     dialog.answer(dir + "odd.ini");
     QVERIFY(frm->skin()->InitSkin());
     QCOMPARE(dialog.asked.size(), 1);
@@ -380,7 +382,7 @@ void TestSkin::unknownTypeReadsOwnKeysAndAsks() {
     QVERIFY(frm->lblClock->font().bold()); // weight and alignment stay
     QCOMPARE(frm->lblClock->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
     QCOMPARE(frm->skin()->infoName, QString("Own"));
-    QCOMPARE(storedSkin(Keys::Skin::Type), QString("zz"));
+    QCOMPARE(storedSkin(Core::Keys::Skin::Type), QString("zz"));
 }
 
 void TestSkin::pictureNamesFromOtherSystems() {
@@ -426,7 +428,7 @@ void TestSkin::aboutSkinShowsMarkupAsText() {
     QString shownText;
     Qt::TextFormat format = Qt::AutoText;
     {
-        Seams::Scoped<Seams::Messages> realBox(Seams::real<Seams::Messages>());
+        App::Seams::Scoped<App::Seams::Messages> realBox(App::Seams::real<App::Seams::Messages>());
         QTimer::singleShot(0, frm, [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             QVERIFY(box);
@@ -613,7 +615,7 @@ void TestSkin::facesAndOutline() {
     frm->toggleHide();
     QCOMPARE(frm->face(), frm->imgHide->picture());
     QVERIFY(!frm->lblClock->isVisible());
-    QVERIFY(sameArea(frm->mask(), bitmapToRegion(frm->imgHide->picture(), 0xFF00FF)));
+    QVERIFY(sameArea(frm->mask(), Skins::bitmapToRegion(frm->imgHide->picture(), 0xFF00FF)));
     frm->skin()->setHide(false);
     QVERIFY(frm->state().hideMode); // setHide leaves the flag to its callers
     QVERIFY(frm->lblClock->isVisible());
@@ -673,7 +675,7 @@ void TestSkin::reloadInHideModeShowsTheShownFace() {
     ownSkin("f2", kStandardImage);
     QVERIFY(frm->skin()->InitSkin());
     frm->toggleHide();
-    frm->keyDown(KeySignal::F2);
+    frm->keyDown(App::KeySignal::F2);
     QVERIFY(!frm->state().hideMode);
     QVERIFY(frm->lblClock->isVisible());
     QCOMPARE(frm->face(), frm->imgShow->picture());
@@ -682,16 +684,16 @@ void TestSkin::reloadInHideModeShowsTheShownFace() {
 void TestSkin::importAsksWithTheDialog() {
     fixture->save("imp", "main.bmp", SkinFixture::picture({30, 20}, Qt::gray));
     const QString dir = fixture->write("imp", "any name.ini", "[Font]\n");
-    Store::saveKey(Keys::Skin::Type, "ol");
+    Core::Store::saveKey(Core::Keys::Skin::Type, "ol");
     dialog.answer(dir + "any name.ini");
     QVERIFY(frm->skin()->InitSkin());
     QCOMPARE(dialog.asked.size(), 1);
     QCOMPARE(dialog.asked[0].title, QString("Load Skin"));
     QCOMPARE(dialog.asked[0].directory, QCoreApplication::applicationDirPath() + "/skins");
     QCOMPARE(dialog.asked[0].filter, QString("Skins (*.ini)"));
-    QCOMPARE(storedSkin(Keys::Skin::Dir), dir); // with its final separator
-    QCOMPARE(storedSkin(Keys::Skin::Name), QString("any name.ini"));
-    QCOMPARE(storedSkin(Keys::Skin::Type), QString("ol"));
+    QCOMPARE(storedSkin(Core::Keys::Skin::Dir), dir); // with its final separator
+    QCOMPARE(storedSkin(Core::Keys::Skin::Name), QString("any name.ini"));
+    QCOMPARE(storedSkin(Core::Keys::Skin::Type), QString("ol"));
     QVERIFY(frm->isVisible());
 }
 
@@ -699,7 +701,7 @@ void TestSkin::importRetryAndCancel() {
     fixture->save("imp", "main.bmp", SkinFixture::picture({30, 20}, Qt::gray));
     fixture->save("imp", "shade.bmp", SkinFixture::picture({20, 20}, Qt::gray));
     const QString dir = fixture->write("imp", "o.ini", "[Font]\n");
-    Store::saveKey(Keys::Skin::Type, "ol");
+    Core::Store::saveKey(Core::Keys::Skin::Type, "ol");
     // Cancelled, then a file that does not exist, then the skin.
     for (const QString& answer : {QString(), dir + "nothing.ini", dir + "o.ini"})
         dialog.answer(answer);
@@ -713,7 +715,7 @@ void TestSkin::importRetryAndCancel() {
              QString("You have not chosen a skin. Press OK to try again or Cancel to quit."));
 
     // Cancel in the retry box ends the program as Quit does.
-    Store::saveKey(Keys::Skin::Dir, "");
+    Core::Store::saveKey(Core::Keys::Skin::Dir, "");
     QSignalSpy ending(frm, &frmMain::programEnding);
     dialog.answer(QString());
     messages.answers << QMessageBox::Cancel;
@@ -721,10 +723,10 @@ void TestSkin::importRetryAndCancel() {
     QCOMPARE(ending.size(), 1);
     QVERIFY(frm->isQuitting());
     QVERIFY(!frm->isVisible());
-    QCOMPARE(Store::get("Settings", "OnTop", "<absent>"), QString("False"));
-    QCOMPARE(Store::get("Settings", "LeftStart", "<absent>"), QString("600"));
-    QCOMPARE(Store::get("Modules", "Name0", "<absent>"), QString(""));
-    QCOMPARE(storedSkin(Keys::Skin::Type), QString("ol")); // the next start asks again
+    QCOMPARE(Core::Store::get("Settings", "OnTop", "<absent>"), QString("False"));
+    QCOMPARE(Core::Store::get("Settings", "LeftStart", "<absent>"), QString("600"));
+    QCOMPARE(Core::Store::get("Modules", "Name0", "<absent>"), QString(""));
+    QCOMPARE(storedSkin(Core::Keys::Skin::Type), QString("ol")); // the next start asks again
 }
 
 void TestSkin::ownFormatWaitsForSkinLoad_data() {
@@ -749,22 +751,22 @@ void TestSkin::ownFormatWaitsForSkinLoad() {
     processes.refuse = outcome == "missing";
     processes.onStart = [&] {
         // DMSkinLoad's part, a little later; an F2 in between is ignored.
-        QTimer::singleShot(50, frm, [&] { frm->keyDown(KeySignal::F2); });
+        QTimer::singleShot(50, frm, [&] { frm->keyDown(App::KeySignal::F2); });
         QTimer::singleShot(300, frm, [&] {
             if (outcome == "skin") {
-                Store::save("Skin", "Dir", dir);
-                Store::save("Skin", "Name", "skin.ini");
-                Store::save("Skin", "Type", "dm");
+                Core::Store::save("Skin", "Dir", dir);
+                Core::Store::save("Skin", "Name", "skin.ini");
+                Core::Store::save("Skin", "Type", "dm");
             } else if (outcome == "pendrix") {
-                Store::save("Skin", "Dir", dir);
-                Store::save("Skin", "Name", "pendrix.ini");
-                Store::save("Skin", "Type", "px");
+                Core::Store::save("Skin", "Dir", dir);
+                Core::Store::save("Skin", "Name", "pendrix.ini");
+                Core::Store::save("Skin", "Type", "px");
             } else if (outcome == "cancel") {
-                Store::save("Skin", "Dir", "cancel");
+                Core::Store::save("Skin", "Dir", "cancel");
             } else if (outcome == "ended") {
                 processes.running = false;
             } else if (outcome == "F10") {
-                frm->keyDown(KeySignal::F10);
+                frm->keyDown(App::KeySignal::F10);
             }
         });
     };
@@ -788,14 +790,14 @@ void TestSkin::ownFormatWaitsForSkinLoad() {
         QVERIFY(messages.shown.first().text.contains("/modules/DMSkinLoad"));
     }
     if (!loaded) {
-        QCOMPARE(Store::get("Settings", "TopStart", "<absent>"), QString("450"));
-        QCOMPARE(Store::get("Modules", "Exe0", "<absent>"), QString(""));
+        QCOMPARE(Core::Store::get("Settings", "TopStart", "<absent>"), QString("450"));
+        QCOMPARE(Core::Store::get("Modules", "Exe0", "<absent>"), QString(""));
     }
 }
 
 void TestSkin::cancelMarkerFoundAtStartIsRemoved() {
-    Store::save("Skin", "Dir", "cancel");
-    processes.onStart = [&] { QCOMPARE(storedSkin(Keys::Skin::Dir), QString("")); };
+    Core::Store::save("Skin", "Dir", "cancel");
+    processes.onStart = [&] { QCOMPARE(storedSkin(Core::Keys::Skin::Dir), QString("")); };
     processes.running = false; // ends at the first look
     QVERIFY(!frm->skin()->InitSkin());
     QCOMPARE(processes.started.size(), 1);
@@ -808,28 +810,28 @@ void TestSkin::loadSkinCommands() {
     frm->loadSkin("dm");
     QCOMPARE(processes.started.size(), 1);
     QVERIFY(frm->isVisible());
-    QCOMPARE(storedSkin(Keys::Skin::Dir), dir);
+    QCOMPARE(storedSkin(Core::Keys::Skin::Dir), dir);
     // "px": the stored skin is forgotten and the dialog asks.
     fixture->save("px", "lcd.bmp", SkinFixture::picture({44, 22}, Qt::gray));
     const QString pxDir = fixture->write("px", "p.ini", "[window settings]\nSKIN=lcd.bmp\n");
     dialog.answer(pxDir + "p.ini");
     frm->loadSkin("px");
     QCOMPARE(dialog.asked.size(), 1);
-    QCOMPARE(storedSkin(Keys::Skin::Type), QString("px"));
-    QCOMPARE(storedSkin(Keys::Skin::Dir), pxDir);
+    QCOMPARE(storedSkin(Core::Keys::Skin::Type), QString("px"));
+    QCOMPARE(storedSkin(Core::Keys::Skin::Dir), pxDir);
     QCOMPARE(frm->imgShow->size(), QSize(44, 22));
 
     // "dm" again, and the browser closed without a choice: the imported skin
     // keeps its type, so the next load still reads it in its own format.
     frm->loadSkin("dm");
     QCOMPARE(processes.started.size(), 2);
-    QCOMPARE(storedSkin(Keys::Skin::Type), QString("px"));
+    QCOMPARE(storedSkin(Core::Keys::Skin::Type), QString("px"));
     QVERIFY(frm->skin()->InitSkin());
     QCOMPARE(frm->skin()->aboutText(), QString("No info available for this skin."));
     // With no valid skin stored there is nothing to keep: "dm" is stored.
-    Store::save("Skin", "Name", "gone.ini");
+    Core::Store::save("Skin", "Name", "gone.ini");
     frm->loadSkin("dm");
-    QCOMPARE(storedSkin(Keys::Skin::Type), QString("dm"));
+    QCOMPARE(storedSkin(Core::Keys::Skin::Type), QString("dm"));
 }
 
 // Skin > "Load..." while a Pendrix skin is in use, and DMSkinLoad closed
@@ -847,16 +849,16 @@ void TestSkin::skinLoadCancelledKeepsAnImport() {
     frm->menu()->mnuSkinLoad->trigger();
     QCOMPARE(processes.started.size(), 1);
     QVERIFY(processes.started[0][0].endsWith("/modules/DMSkinLoad"));
-    QCOMPARE(storedSkin(Keys::Skin::Type), QString("px"));
-    QCOMPARE(storedSkin(Keys::Skin::Dir), dir);
-    QCOMPARE(storedSkin(Keys::Skin::Name), QString("p.ini"));
+    QCOMPARE(storedSkin(Core::Keys::Skin::Type), QString("px"));
+    QCOMPARE(storedSkin(Core::Keys::Skin::Dir), dir);
+    QCOMPARE(storedSkin(Core::Keys::Skin::Name), QString("p.ini"));
 
-    frm->keyDown(KeySignal::F2);
+    frm->keyDown(App::KeySignal::F2);
     QVERIFY(frm->isVisible());
     QCOMPARE(frm->size(), QSize(70, 26));
     QCOMPARE(frm->imgShow->size(), QSize(70, 26));
     QCOMPARE(frm->lblClock->pos(), QPoint(16, 11));
-    QCOMPARE(storedSkin(Keys::Skin::Type), QString("px"));
+    QCOMPARE(storedSkin(Core::Keys::Skin::Type), QString("px"));
 }
 
 QTEST_MAIN(TestSkin)

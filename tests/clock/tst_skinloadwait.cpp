@@ -10,6 +10,8 @@
 
 #include <csignal>
 
+using namespace Dialmere;
+
 using namespace Dialmere::Clock;
 
 static TestEnv testEnv;
@@ -35,9 +37,9 @@ void replaceStore(const QByteArray& bytes) {
 // Ends the browser's stand-in and lets its QProcess, which deletes itself once
 // the child has ended, go too: nothing of it is left when the test ends.
 void endChild(qint64 pid) {
-    if (Seams::processes().isRunning(pid))
+    if (App::Seams::processes().isRunning(pid))
         ::kill(pid_t(pid), SIGTERM);
-    QTRY_VERIFY_WITH_TIMEOUT(!Seams::processes().isRunning(pid), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!App::Seams::processes().isRunning(pid), 5000);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
@@ -68,24 +70,24 @@ void TestSkinLoadWait::endsOnTheAnswerWithoutPolling() {
     QDir(testEnv.configDir()).removeRecursively();
     QDir().mkpath(testEnv.configDir());
     if (answer != Answer::FirstStoreEver)
-        QVERIFY(Store::save("Skin", "Dir", ""));
+        QVERIFY(Core::Store::save("Skin", "Dir", ""));
 
     // A real child stands for the browser; its end is watched, not polled.
     qint64 pid = 0;
     const QString seconds = answer == Answer::BrowserEnds ? "0.6" : "30";
-    QVERIFY(Seams::processes().startChild("/bin/sleep", {seconds}, &pid));
+    QVERIFY(App::Seams::processes().startChild("/bin/sleep", {seconds}, &pid));
     QVERIFY(pid > 0);
 
     if (answer == Answer::Saved)
-        QTimer::singleShot(600, [] { Store::save("Skin", "Dir", "chosen"); });
+        QTimer::singleShot(600, [] { Core::Store::save("Skin", "Dir", "chosen"); });
     if (answer == Answer::FirstStoreEver)
-        QTimer::singleShot(600, [] { Store::save("Skin", "Dir", "chosen"); });
+        QTimer::singleShot(600, [] { Core::Store::save("Skin", "Dir", "chosen"); });
     if (answer == Answer::ReplacedTwice) {
         QTimer::singleShot(300, [] { replaceStore("[Skin]\nDir=\nName=x\n"); });
         QTimer::singleShot(600, [] { replaceStore("[Skin]\nDir=chosen\n"); });
     }
 
-    SkinLoadWait wait(Store::filePath(), pid);
+    SkinLoadWait wait(Core::Store::filePath(), pid);
     int asked = 0;
     int askedBeforeTheAnswer = -1;
     QTimer::singleShot(550, [&] { askedBeforeTheAnswer = asked; });
@@ -95,7 +97,7 @@ void TestSkinLoadWait::endsOnTheAnswerWithoutPolling() {
         ++asked;
         if (answer == Answer::BrowserEnds)
             return !wait.processRunning();
-        return Store::get("Skin", "Dir", QString()) == QLatin1String("chosen");
+        return Core::Store::get("Skin", "Dir", QString()) == QLatin1String("chosen");
     });
     QVERIFY(timer.elapsed() < 5000);
     QVERIFY(timer.elapsed() >= 500);
@@ -109,8 +111,8 @@ void TestSkinLoadWait::endsOnTheAnswerWithoutPolling() {
 
 void TestSkinLoadWait::recheckAsksAgain() {
     qint64 pid = 0;
-    QVERIFY(Seams::processes().startChild("/bin/sleep", {"30"}, &pid));
-    SkinLoadWait wait(Store::filePath(), pid);
+    QVERIFY(App::Seams::processes().startChild("/bin/sleep", {"30"}, &pid));
+    SkinLoadWait wait(Core::Store::filePath(), pid);
     bool stop = false;
     QTimer::singleShot(100, [&] {
         stop = true;

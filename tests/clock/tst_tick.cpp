@@ -1,12 +1,14 @@
 // The once-a-second work: caption, minute check with alarm and tooltip, and
 // the quick-show timing, driven with made-up times and a fake window.
-#include "tests/support/fakes.h"
+#include "clock/ticklogic.h"
 #include "core/keys.h"
 #include "core/store.h"
+#include "tests/support/fakes.h"
 #include "tests/support/testenv.h"
-#include "clock/ticklogic.h"
 
 #include <QtTest>
+
+using namespace Dialmere;
 
 using namespace Dialmere::Clock;
 
@@ -36,9 +38,9 @@ public:
 const QDateTime kBase(QDate(2001, 12, 8), QTime(7, 29, 55));
 
 void saveAlarm(const QString& time, const QString& type = QString()) {
-    Store::saveKey(Keys::Alarm::Time, time);
+    Core::Store::saveKey(Core::Keys::Alarm::Time, time);
     if (!type.isNull())
-        Store::saveKey(Keys::Alarm::Type, type);
+        Core::Store::saveKey(Core::Keys::Alarm::Type, type);
 }
 
 } // namespace
@@ -153,7 +155,7 @@ void TestTick::alarmActions() {
     QFETCH(int, beeps);
     QFETCH(int, starts);
     saveAlarm("07:30:00", type);
-    Store::saveKey(Keys::Alarm::Program, "xclock -digital");
+    Core::Store::saveKey(Core::Keys::Alarm::Program, "xclock -digital");
     TickLogic logic;
     ClockState state;
     FakeHost host;
@@ -175,7 +177,7 @@ void TestTick::alarmActions() {
 
 void TestTick::alarmProgramThatCannotStartIsNamed() {
     saveAlarm("07:30:00", "2");
-    Store::saveKey(Keys::Alarm::Program, "/no/such/program --now");
+    Core::Store::saveKey(Core::Keys::Alarm::Program, "/no/such/program --now");
     processes.refuse = true;
     TickLogic logic;
     ClockState state;
@@ -252,7 +254,7 @@ void TestTick::quickShow() {
     QFETCH(int, endsOnTick);
     QFETCH(bool, hiddenFaceBack);
     if (!showTime.isNull())
-        Store::saveKey(Keys::Settings::ShowTime, showTime);
+        Core::Store::saveKey(Core::Keys::Settings::ShowTime, showTime);
     TickLogic logic;
     ClockState state;
     state.hideMode = hideMode;

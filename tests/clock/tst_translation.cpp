@@ -1,15 +1,15 @@
 // The clock in the user's language: started with a German system locale its
 // menu, its windows and its messages speak German; with English first, or a
 // language we have no translation for, every text is the English original.
-#include "tests/support/fakes.h"
+#include "app/translation.h"
 #include "clock/frmmain.h"
 #include "clock/frmmenu.h"
 #include "clock/frmmodule.h"
 #include "clock/menucommands.h"
 #include "clock/modulelist.h"
 #include "skin/picture.h"
+#include "tests/support/fakes.h"
 #include "tests/support/testenv.h"
-#include "app/translation.h"
 
 #include <QtTest>
 
@@ -17,6 +17,8 @@
 #include <QLibraryInfo>
 #include <QMenu>
 #include <QPushButton>
+
+using namespace Dialmere;
 
 using namespace Dialmere::Clock;
 
@@ -100,14 +102,14 @@ void TestTranslation::init() {
 }
 
 void TestTranslation::cleanup() {
-    Translation::install({});
+    App::Translation::install({});
 }
 
 // The test runs with LANGUAGE=de and LC_ALL=de_DE.UTF-8, as a German desktop
 // starts the clock.
 void TestTranslation::germanSystemLocale() {
     QCOMPARE(QLocale::system().language(), QLocale::German);
-    QVERIFY(Translation::installForSystem());
+    QVERIFY(App::Translation::installForSystem());
 
     frmMain clock;
     frmMenu* menu = clock.menu();
@@ -138,7 +140,7 @@ void TestTranslation::germanSystemLocale() {
                             "„/nowhere/DMAlarm“ fehlt oder kann nicht ausgeführt werden."));
 
     // Texts put together from two parts are German in both.
-    QCOMPARE(pictureErrorText(loadPicture(testEnv.root() + "/none.png").error),
+    QCOMPARE(Skins::pictureErrorText(Skins::loadPicture(testEnv.root() + "/none.png").error),
              QStringLiteral("die Datei fehlt oder kann nicht geöffnet werden"));
 
     // Qt's own buttons in our message boxes follow, where Qt has German.
@@ -164,8 +166,8 @@ void TestTranslation::languageChoice() {
     QFETCH(QStringList, languages);
     QFETCH(bool, german);
     // A second call replaces the first: start from German each time.
-    QVERIFY(Translation::install({"de"}));
-    QCOMPARE(Translation::install(languages), german);
+    QVERIFY(App::Translation::install({"de"}));
+    QCOMPARE(App::Translation::install(languages), german);
     frmMain clock;
     QCOMPARE(captions(clock.menu()->mnuPopup), german ? germanMenu : englishMenu);
 }

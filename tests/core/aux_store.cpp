@@ -35,6 +35,8 @@
 #include <iostream>
 #include <string>
 
+using namespace Dialmere;
+
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
@@ -43,17 +45,18 @@ int main(int argc, char** argv) {
     const QString key = args.value(3);
 
     if (mode == QLatin1String("get") && args.size() == 5) {
-        const QByteArray out = Store::get(section, key, args.value(4)).toUtf8();
+        const QByteArray out = Core::Store::get(section, key, args.value(4)).toUtf8();
         std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
         return 0;
     }
     if (mode == QLatin1String("set") && args.size() == 5)
-        return Store::save(section, key, args.value(4)) ? 0 : 3;
+        return Core::Store::save(section, key, args.value(4)) ? 0 : 3;
     if (mode == QLatin1String("hammer") && args.size() == 5) {
         const int count = args.value(4).toInt();
         for (int i = 1; i <= count; ++i) {
             const QString value = QStringLiteral("v%1").arg(i, 4, 10, QLatin1Char('0'));
-            if (!Store::save(section, key, value) || Store::get(section, key, {}) != value) {
+            if (!Core::Store::save(section, key, value) ||
+                Core::Store::get(section, key, {}) != value) {
                 std::fprintf(stderr, "lost %s at %d\n", qPrintable(key), i);
                 return 1;
             }
@@ -63,13 +66,13 @@ int main(int argc, char** argv) {
     if (mode == QLatin1String("serve") && args.size() == 4) {
         std::string line;
         while (std::getline(std::cin, line)) {
-            const bool ok = Store::save(section, key, QString::fromStdString(line));
+            const bool ok = Core::Store::save(section, key, QString::fromStdString(line));
             std::cout << (ok ? "ok" : "fail") << std::endl;
         }
         return 0;
     }
     if (mode == QLatin1String("holdlock")) {
-        QLockFile lock(Store::filePath() + QLatin1String(".lock"));
+        QLockFile lock(Core::Store::filePath() + QLatin1String(".lock"));
         if (!lock.tryLock(5000))
             return 1;
         std::cout << "locked" << std::endl;
@@ -78,15 +81,15 @@ int main(int argc, char** argv) {
     }
     if (mode == QLatin1String("busy") && args.size() == 3) {
         // A slow writer that makes progress: what it saves changes the file.
-        QDir().mkpath(QFileInfo(Store::filePath()).absolutePath());
-        QLockFile lock(Store::filePath() + QLatin1String(".lock"));
+        QDir().mkpath(QFileInfo(Core::Store::filePath()).absolutePath());
+        QLockFile lock(Core::Store::filePath() + QLatin1String(".lock"));
         if (!lock.tryLock(5000))
             return 1;
         std::cout << "locked" << std::endl;
         QElapsedTimer timer;
         timer.start();
         for (int tick = 1; timer.elapsed() < args.value(2).toInt() * 1000; ++tick) {
-            QSaveFile f(Store::filePath());
+            QSaveFile f(Core::Store::filePath());
             if (!f.open(QIODevice::WriteOnly))
                 return 1;
             f.write("[Busy]\nTick=" + QByteArray::number(tick) + "\n");
@@ -102,7 +105,7 @@ int main(int argc, char** argv) {
         QElapsedTimer timer;
         timer.start();
         for (int i = 0; i < count; ++i) {
-            if (!Store::save(section, key + QString::number(i), QStringLiteral("v%1").arg(i)))
+            if (!Core::Store::save(section, key + QString::number(i), QStringLiteral("v%1").arg(i)))
                 ++failed;
         }
         std::cout << failed << ' ' << timer.elapsed() << std::endl;
@@ -110,7 +113,7 @@ int main(int argc, char** argv) {
     }
     if (mode == QLatin1String("spawn") && args.size() >= 3) {
         qint64 pid = 0;
-        if (!Seams::processes().startChild(args.value(2), args.mid(3), &pid))
+        if (!App::Seams::processes().startChild(args.value(2), args.mid(3), &pid))
             return 1;
         std::cout << pid << std::endl;
         std::string line;

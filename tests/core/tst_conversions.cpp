@@ -8,6 +8,8 @@
 #include <cmath>
 #include <limits>
 
+using namespace Dialmere;
+
 static TestEnv testEnv;
 
 class TestConversions : public QObject {
@@ -82,7 +84,7 @@ void TestConversions::integer_data() {
 void TestConversions::integer() {
     QFETCH(QString, text);
     QFETCH(int, expected);
-    QCOMPARE(int(Conv::toInteger(text, 77)), expected);
+    QCOMPARE(int(Core::Conv::toInteger(text, 77)), expected);
 }
 
 void TestConversions::smallInteger_data() {
@@ -106,7 +108,7 @@ void TestConversions::smallInteger_data() {
 void TestConversions::smallInteger() {
     QFETCH(QString, text);
     QFETCH(int, expected);
-    QCOMPARE(int(Conv::toSmallInteger(text, 9)), expected);
+    QCOMPARE(int(Core::Conv::toSmallInteger(text, 9)), expected);
 }
 
 void TestConversions::number_data() {
@@ -130,7 +132,7 @@ void TestConversions::number_data() {
 void TestConversions::number() {
     QFETCH(QString, text);
     QFETCH(double, expected);
-    const double v = Conv::toNumber(text, 3.0);
+    const double v = Core::Conv::toNumber(text, 3.0);
     QVERIFY(std::isfinite(v));
     QCOMPARE(v, expected);
 }
@@ -162,7 +164,7 @@ void TestConversions::flag() {
     QFETCH(QString, text);
     QFETCH(bool, fallback);
     QFETCH(bool, expected);
-    QCOMPARE(Conv::toFlag(text, fallback), expected);
+    QCOMPARE(Core::Conv::toFlag(text, fallback), expected);
 }
 
 void TestConversions::tick_data() {
@@ -185,7 +187,7 @@ void TestConversions::tick_data() {
 void TestConversions::tick() {
     QFETCH(QString, text);
     QFETCH(int, expected);
-    QCOMPARE(Conv::toTick(text, 1), expected);
+    QCOMPARE(Core::Conv::toTick(text, 1), expected);
 }
 
 void TestConversions::numberText_data() {
@@ -210,24 +212,24 @@ void TestConversions::numberText_data() {
 void TestConversions::numberText() {
     QFETCH(double, value);
     QFETCH(QString, expected);
-    const QString text = Conv::numberText(value);
+    const QString text = Core::Conv::numberText(value);
     QCOMPARE(text, expected);
     // Whatever is written reads back as the same (finite) value.
     if (std::isfinite(value))
-        QCOMPARE(Conv::toNumber(text, 42.0), value == 0.0 ? 0.0 : value);
+        QCOMPARE(Core::Conv::toNumber(text, 42.0), value == 0.0 ? 0.0 : value);
 }
 
 // Dialmere writes flags, DMSettings writes ticks, and each reads the other's.
 void TestConversions::writersFormsReadBack() {
     for (const bool on : {false, true}) {
-        QCOMPARE(Conv::toFlag(Conv::flagText(on), !on), on);
-        QCOMPARE(Conv::toFlag(Conv::tickText(on), !on), on);
-        QCOMPARE(Conv::toTick(Conv::tickText(on), on ? 0 : 1), on ? 1 : 0);
+        QCOMPARE(Core::Conv::toFlag(Core::Conv::flagText(on), !on), on);
+        QCOMPARE(Core::Conv::toFlag(Core::Conv::tickText(on), !on), on);
+        QCOMPARE(Core::Conv::toTick(Core::Conv::tickText(on), on ? 0 : 1), on ? 1 : 0);
     }
-    QCOMPARE(Conv::flagText(true), QStringLiteral("True"));
-    QCOMPARE(Conv::flagText(false), QStringLiteral("False"));
-    QCOMPARE(Conv::tickText(true), QStringLiteral("1"));
-    QCOMPARE(Conv::tickText(false), QStringLiteral("0"));
+    QCOMPARE(Core::Conv::flagText(true), QStringLiteral("True"));
+    QCOMPARE(Core::Conv::flagText(false), QStringLiteral("False"));
+    QCOMPARE(Core::Conv::tickText(true), QStringLiteral("1"));
+    QCOMPARE(Core::Conv::tickText(false), QStringLiteral("0"));
 }
 
 QTEST_GUILESS_MAIN(TestConversions)

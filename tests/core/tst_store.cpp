@@ -19,6 +19,8 @@
 #include <unistd.h>
 #include <vector>
 
+using namespace Dialmere;
+
 static TestEnv testEnv;
 
 namespace {
@@ -97,22 +99,22 @@ void TestStore::init() {
 }
 
 void TestStore::absentGivesDefault() {
-    QCOMPARE(Store::filePath(), testEnv.storeFile());
-    QCOMPARE(Store::get("Settings", "TimeFormat", "hh:mm:ss"), QStringLiteral("hh:mm:ss"));
+    QCOMPARE(Core::Store::filePath(), testEnv.storeFile());
+    QCOMPARE(Core::Store::get("Settings", "TimeFormat", "hh:mm:ss"), QStringLiteral("hh:mm:ss"));
 
     writeStoreFile("[Skin]\nType=px\n");
-    QCOMPARE(Store::get("Settings", "TimeFormat", "hh:mm:ss"), QStringLiteral("hh:mm:ss"));
-    QCOMPARE(Store::get("Skin", "Dir", "none"), QStringLiteral("none"));
-    QCOMPARE(Store::get("Skin", "Type", "dm"), QStringLiteral("px"));
+    QCOMPARE(Core::Store::get("Settings", "TimeFormat", "hh:mm:ss"), QStringLiteral("hh:mm:ss"));
+    QCOMPARE(Core::Store::get("Skin", "Dir", "none"), QStringLiteral("none"));
+    QCOMPARE(Core::Store::get("Skin", "Type", "dm"), QStringLiteral("px"));
 }
 
 void TestStore::emptyTextIsStoredNotAbsent() {
-    QVERIFY(Store::save("Skin", "Dir", ""));
-    QCOMPARE(Store::get("Skin", "Dir", "default"), QString());
+    QVERIFY(Core::Store::save("Skin", "Dir", ""));
+    QCOMPARE(Core::Store::get("Skin", "Dir", "default"), QString());
     QCOMPARE(getInOtherProcess("Skin", "Dir", "default"), QString());
 
     writeStoreFile("[Modules]\nName0=\n");
-    QCOMPARE(Store::get("Modules", "Name0", "default"), QString());
+    QCOMPARE(Core::Store::get("Modules", "Name0", "default"), QString());
 }
 
 void TestStore::roundTrip_data() {
@@ -142,13 +144,13 @@ void TestStore::roundTrip_data() {
 
 void TestStore::roundTrip() {
     QFETCH(QString, text);
-    QVERIFY(Store::save("Alarm", "Message", "before"));
-    QVERIFY(Store::save("Alarm", "Program", text));
-    QVERIFY(Store::save("Alarm", "Time", "12:00:00"));
-    QCOMPARE(Store::get("Alarm", "Program", "default"), text);
+    QVERIFY(Core::Store::save("Alarm", "Message", "before"));
+    QVERIFY(Core::Store::save("Alarm", "Program", text));
+    QVERIFY(Core::Store::save("Alarm", "Time", "12:00:00"));
+    QCOMPARE(Core::Store::get("Alarm", "Program", "default"), text);
     QCOMPARE(getInOtherProcess("Alarm", "Program", "default"), text);
-    QCOMPARE(Store::get("Alarm", "Message", "default"), QStringLiteral("before"));
-    QCOMPARE(Store::get("Alarm", "Time", "default"), QStringLiteral("12:00:00"));
+    QCOMPARE(Core::Store::get("Alarm", "Message", "default"), QStringLiteral("before"));
+    QCOMPARE(Core::Store::get("Alarm", "Time", "default"), QStringLiteral("12:00:00"));
 }
 
 // A person editing the file by hand writes values unquoted; what they typed is
@@ -176,13 +178,13 @@ void TestStore::handEditedValue() {
     QFETCH(QByteArray, typed);
     QFETCH(QString, expected);
     writeStoreFile("[Settings]\nTimeFormat=hh:mm\nDateFormat=" + typed + "\nDock=1\n");
-    QCOMPARE(Store::get("Settings", "DateFormat", "default"), expected);
+    QCOMPARE(Core::Store::get("Settings", "DateFormat", "default"), expected);
 
-    QVERIFY(Store::save("Settings", "OnTop", "True"));
-    QCOMPARE(Store::get("Settings", "DateFormat", "default"), expected);
+    QVERIFY(Core::Store::save("Settings", "OnTop", "True"));
+    QCOMPARE(Core::Store::get("Settings", "DateFormat", "default"), expected);
     QCOMPARE(getInOtherProcess("Settings", "DateFormat", "default"), expected);
-    QCOMPARE(Store::get("Settings", "TimeFormat", "default"), QStringLiteral("hh:mm"));
-    QCOMPARE(Store::get("Settings", "Dock", "default"), QStringLiteral("1"));
+    QCOMPARE(Core::Store::get("Settings", "TimeFormat", "default"), QStringLiteral("hh:mm"));
+    QCOMPARE(Core::Store::get("Settings", "Dock", "default"), QStringLiteral("1"));
 }
 
 // Files QSettings wrote or a person typed read as QSettings reads them,
@@ -227,37 +229,37 @@ void TestStore::readsAsQSettingsDoes() {
             const QString section = slash < 0 ? QString() : path.left(slash);
             const QString key = path.mid(slash + 1);
             if (!reference.contains(path)) {
-                QCOMPARE(Store::get(section, key, "absent"), QStringLiteral("absent"));
+                QCOMPARE(Core::Store::get(section, key, "absent"), QStringLiteral("absent"));
                 continue;
             }
             QCOMPARE(reference.value(path).metaType().id(), int(QMetaType::QString));
-            QCOMPARE(Store::get(section, key, "absent"), reference.value(path).toString());
+            QCOMPARE(Core::Store::get(section, key, "absent"), reference.value(path).toString());
         }
-        QVERIFY(Store::save("Other", "Key", "saved"));
+        QVERIFY(Core::Store::save("Other", "Key", "saved"));
     }
 }
 
 void TestStore::keysAreCaseSensitive() {
-    QVERIFY(Store::save("Settings", "OnTop", "True"));
-    QVERIFY(Store::save("Settings", "ontop", "0"));
-    QCOMPARE(Store::get("Settings", "OnTop", "x"), QStringLiteral("True"));
-    QCOMPARE(Store::get("Settings", "ontop", "x"), QStringLiteral("0"));
-    QCOMPARE(Store::get("Settings", "ONTOP", "x"), QStringLiteral("x"));
-    QCOMPARE(Store::get("settings", "OnTop", "x"), QStringLiteral("x"));
+    QVERIFY(Core::Store::save("Settings", "OnTop", "True"));
+    QVERIFY(Core::Store::save("Settings", "ontop", "0"));
+    QCOMPARE(Core::Store::get("Settings", "OnTop", "x"), QStringLiteral("True"));
+    QCOMPARE(Core::Store::get("Settings", "ontop", "x"), QStringLiteral("0"));
+    QCOMPARE(Core::Store::get("Settings", "ONTOP", "x"), QStringLiteral("x"));
+    QCOMPARE(Core::Store::get("settings", "OnTop", "x"), QStringLiteral("x"));
 }
 
 // Saving what is already stored costs no disk write; any change does.
 void TestStore::unchangedValueIsNotRewritten() {
-    QVERIFY(Store::save("Settings", "Version", "1.1.0"));
+    QVERIFY(Core::Store::save("Settings", "Version", "1.1.0"));
     const auto inode = [] {
         struct stat st {};
         return ::stat(QFile::encodeName(testEnv.storeFile()).constData(), &st) == 0 ? st.st_ino
                                                                                     : ino_t(0);
     };
     const auto first = inode();
-    QVERIFY(Store::save("Settings", "Version", "1.1.0"));
+    QVERIFY(Core::Store::save("Settings", "Version", "1.1.0"));
     QCOMPARE(inode(), first);
-    QVERIFY(Store::save("Settings", "Version", "1.1.1"));
+    QVERIFY(Core::Store::save("Settings", "Version", "1.1.1"));
     QVERIFY(inode() != first);
     QCOMPARE(getInOtherProcess("Settings", "Version", "0"), QStringLiteral("1.1.1"));
 }
@@ -294,10 +296,10 @@ void TestStore::malformedFile() {
     QFETCH(QByteArray, file);
     QFETCH(QString, dock);
     writeStoreFile(file);
-    QCOMPARE(Store::get("Settings", "Dock", "d"), dock);
-    QVERIFY(Store::save("Settings", "OnTop", "True"));
-    QCOMPARE(Store::get("Settings", "OnTop", "x"), QStringLiteral("True"));
-    QCOMPARE(Store::get("Settings", "Dock", "d"), dock);
+    QCOMPARE(Core::Store::get("Settings", "Dock", "d"), dock);
+    QVERIFY(Core::Store::save("Settings", "OnTop", "True"));
+    QCOMPARE(Core::Store::get("Settings", "OnTop", "x"), QStringLiteral("True"));
+    QCOMPARE(Core::Store::get("Settings", "Dock", "d"), dock);
     QCOMPARE(getInOtherProcess("Settings", "Dock", "d"), dock);
 }
 
@@ -316,7 +318,7 @@ void TestStore::saveFailure_data() {
 void TestStore::saveFailure() {
     QFETCH(Blocker, blocker);
     const QString folder = QFileInfo(testEnv.storeFile()).absolutePath();
-    QVERIFY(Store::save("Settings", "Dock", "1"));
+    QVERIFY(Core::Store::save("Settings", "Dock", "1"));
     const QByteArray before = readStoreFile();
     std::unique_ptr<QLockFile> lock;
     QString key = QStringLiteral("Dock");
@@ -347,8 +349,8 @@ void TestStore::saveFailure() {
         break;
     }
 
-    QVERIFY(!Store::save("Settings", key, "0"));
-    QCOMPARE(Store::get("Settings", "Dock", "absent"),
+    QVERIFY(!Core::Store::save("Settings", key, "0"));
+    QCOMPARE(Core::Store::get("Settings", "Dock", "absent"),
              blocker == Blocker::FolderIsFile || blocker == Blocker::StoreIsFolder
                  ? QStringLiteral("absent")
                  : QStringLiteral("1"));
@@ -362,14 +364,14 @@ void TestStore::saveFailure() {
     if (blocker == Blocker::FolderIsFile)
         QVERIFY(QFile::remove(folder));
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QVERIFY(Store::save("Settings", "Dock", "0"));
-    QCOMPARE(Store::get("Settings", "Dock", "absent"), QStringLiteral("0"));
+    QVERIFY(Core::Store::save("Settings", "Dock", "0"));
+    QCOMPARE(Core::Store::get("Settings", "Dock", "absent"), QStringLiteral("0"));
 }
 
 // A program killed while saving leaves its lock file behind; the next save
 // must not wait for it.
 void TestStore::lockOfKilledWriterIsTakenOver() {
-    QVERIFY(Store::save("Settings", "Dock", "0"));
+    QVERIFY(Core::Store::save("Settings", "Dock", "0"));
     QProcess p;
     p.start(auxPath(), {"holdlock"});
     QVERIFY(p.waitForReadyRead(10000));
@@ -380,9 +382,9 @@ void TestStore::lockOfKilledWriterIsTakenOver() {
 
     QElapsedTimer timer;
     timer.start();
-    QVERIFY(Store::save("Settings", "Dock", "1"));
+    QVERIFY(Core::Store::save("Settings", "Dock", "1"));
     QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
-    QCOMPARE(Store::get("Settings", "Dock", "x"), QStringLiteral("1"));
+    QCOMPARE(Core::Store::get("Settings", "Dock", "x"), QStringLiteral("1"));
 }
 
 // Earlier versions parsed the store from a private copy in a folder of their
@@ -407,7 +409,7 @@ void TestStore::leftoverCopiesAreRemoved() {
              QStringList{"dialmere-store-Mn78Op"});
     QVERIFY(runtime.exists("other-program-Qr90St/store.ini"));
     // Saving makes none of its own.
-    QVERIFY(Store::save("Settings", "Dock", "1"));
+    QVERIFY(Core::Store::save("Settings", "Dock", "1"));
     QCOMPARE(runtime.entryList({"dialmere-store-*"}, QDir::Dirs).size(), 1);
 }
 
@@ -441,7 +443,7 @@ void TestStore::oddStoreFile() {
         break;
     case Oddity::Oversized:
         big = "[Settings]\nDock=1\n";
-        while (big.size() <= Store::MaxFileSize)
+        while (big.size() <= Core::Store::MaxFileSize)
             big += ";" + QByteArray(1000, 'x') + "\n";
         writeStoreFile(big);
         break;
@@ -479,7 +481,7 @@ void TestStore::oddStoreFile() {
         QCOMPARE(got, QStringLiteral("1"));
         QCOMPARE(code, 0);
         QVERIFY(QFileInfo(path).isSymLink());
-        QCOMPARE(Store::get("Settings", "Dock", "d"), QStringLiteral("0"));
+        QCOMPARE(Core::Store::get("Settings", "Dock", "d"), QStringLiteral("0"));
         QFile f(target);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QVERIFY(f.readAll().contains("Dock=0"));
@@ -488,8 +490,8 @@ void TestStore::oddStoreFile() {
     QCOMPARE(got, QStringLiteral("d"));
     QCOMPARE(code, 3);
     QVERIFY2(err.contains(encoded) && err.contains("settings file"), err.constData());
-    QCOMPARE(Store::get("Settings", "Dock", "d"), QStringLiteral("d"));
-    QVERIFY(!Store::save("Settings", "Dock", "0"));
+    QCOMPARE(Core::Store::get("Settings", "Dock", "d"), QStringLiteral("d"));
+    QVERIFY(!Core::Store::save("Settings", "Dock", "0"));
     struct stat st {};
     QCOMPARE(::lstat(encoded.constData(), &st), 0);
     switch (oddity) {
@@ -566,18 +568,18 @@ void TestStore::convenienceReaders() {
     QFETCH(QString, def);
     QFETCH(double, expected);
     if (!stored.isNull())
-        QVERIFY(Store::save("Settings", "Value", stored));
+        QVERIFY(Core::Store::save("Settings", "Value", stored));
     double got = -1;
     if (reader == "integer")
-        got = Store::getInteger("Settings", "Value", def);
+        got = Core::Store::getInteger("Settings", "Value", def);
     else if (reader == "small")
-        got = Store::getSmallInteger("Settings", "Value", def);
+        got = Core::Store::getSmallInteger("Settings", "Value", def);
     else if (reader == "number")
-        got = Store::getNumber("Settings", "Value", def);
+        got = Core::Store::getNumber("Settings", "Value", def);
     else if (reader == "flag")
-        got = Store::getFlag("Settings", "Value", def) ? 1 : 0;
+        got = Core::Store::getFlag("Settings", "Value", def) ? 1 : 0;
     else if (reader == "tick")
-        got = Store::getTick("Settings", "Value", def);
+        got = Core::Store::getTick("Settings", "Value", def);
     QCOMPARE(got, expected);
 }
 
@@ -588,8 +590,8 @@ void TestStore::concurrentSaversLoseNothing() {
     const int writers = 4;
     const int count = 40;
     for (int i = 0; i < writers; ++i)
-        QVERIFY(Store::save("Modules", Keys::Modules::nameKey(i), "v0000"));
-    QVERIFY(Store::save("Modules", Keys::Modules::exeKey(0), "v0000"));
+        QVERIFY(Core::Store::save("Modules", Core::Keys::Modules::nameKey(i), "v0000"));
+    QVERIFY(Core::Store::save("Modules", Core::Keys::Modules::exeKey(0), "v0000"));
 
     std::vector<std::unique_ptr<QProcess>> procs;
     for (int i = 0; i < writers; ++i) {
@@ -603,8 +605,8 @@ void TestStore::concurrentSaversLoseNothing() {
     // This process saves too, while the others run.
     for (int n = 1; n <= count; ++n) {
         const QString value = QStringLiteral("v%1").arg(n, 4, 10, QLatin1Char('0'));
-        QVERIFY(Store::save("Modules", "Exe0", value));
-        QCOMPARE(Store::get("Modules", "Exe0", {}), value);
+        QVERIFY(Core::Store::save("Modules", "Exe0", value));
+        QCOMPARE(Core::Store::get("Modules", "Exe0", {}), value);
     }
     for (auto& p : procs) {
         QVERIFY(p->waitForFinished(60000));
@@ -613,15 +615,15 @@ void TestStore::concurrentSaversLoseNothing() {
     }
     const QString last = QStringLiteral("v%1").arg(count, 4, 10, QLatin1Char('0'));
     for (int i = 0; i < writers; ++i)
-        QCOMPARE(Store::get("Modules", Keys::Modules::nameKey(i), {}), last);
-    QCOMPARE(Store::get("Modules", "Exe0", {}), last);
+        QCOMPARE(Core::Store::get("Modules", Core::Keys::Modules::nameKey(i), {}), last);
+    QCOMPARE(Core::Store::get("Modules", "Exe0", {}), last);
 }
 
 // Another program saves texts of the same length in quick succession; each is
 // read here the moment the other program reports it saved.
 void TestStore::sameSizeSavesOfOtherProcessAreSeen() {
-    QVERIFY(Store::save("Settings", "ShowTime", "0"));
-    QCOMPARE(Store::get("Settings", "ShowTime", {}), QStringLiteral("0"));
+    QVERIFY(Core::Store::save("Settings", "ShowTime", "0"));
+    QCOMPARE(Core::Store::get("Settings", "ShowTime", {}), QStringLiteral("0"));
 
     QProcess p;
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -633,7 +635,7 @@ void TestStore::sameSizeSavesOfOtherProcessAreSeen() {
         while (!p.canReadLine())
             QVERIFY(p.waitForReadyRead(10000));
         QCOMPARE(p.readLine().trimmed(), QByteArray("ok"));
-        QCOMPARE(Store::get("Settings", "ShowTime", {}), value);
+        QCOMPARE(Core::Store::get("Settings", "ShowTime", {}), value);
     }
     p.closeWriteChannel();
     QVERIFY(p.waitForFinished(10000));
@@ -668,16 +670,16 @@ static void changeInPlaceKeepingStat(const QByteArray& from, const QByteArray& t
 }
 
 void TestStore::sameSizeChangeWithUnchangedStatIsSeen() {
-    QVERIFY(Store::save("Alarm", "Time", "07:30:00"));
-    QVERIFY(Store::save("Alarm", "Type", "0"));
-    QCOMPARE(Store::get("Alarm", "Time", {}), QStringLiteral("07:30:00"));
+    QVERIFY(Core::Store::save("Alarm", "Time", "07:30:00"));
+    QVERIFY(Core::Store::save("Alarm", "Type", "0"));
+    QCOMPARE(Core::Store::get("Alarm", "Time", {}), QStringLiteral("07:30:00"));
 
     changeInPlaceKeepingStat("07:30:00", "08:45:00");
-    QCOMPARE(Store::get("Alarm", "Time", {}), QStringLiteral("08:45:00"));
+    QCOMPARE(Core::Store::get("Alarm", "Time", {}), QStringLiteral("08:45:00"));
 
     // A save merges into the file as it is now, not as it was last read.
     changeInPlaceKeepingStat("08:45:00", "09:15:00");
-    QVERIFY(Store::save("Alarm", "Type", "1"));
+    QVERIFY(Core::Store::save("Alarm", "Type", "1"));
     QCOMPARE(getInOtherProcess("Alarm", "Time", {}), QStringLiteral("09:15:00"));
     QCOMPARE(getInOtherProcess("Alarm", "Type", {}), QStringLiteral("1"));
 }
@@ -700,10 +702,10 @@ void TestStore::settledStoreStillSeesChanges_data() {
 void TestStore::settledStoreStillSeesChanges() {
     QFETCH(Change, change);
     QFETCH(QString, expected);
-    QVERIFY(Store::save("Alarm", "Time", "07:30:00"));
+    QVERIFY(Core::Store::save("Alarm", "Time", "07:30:00"));
     QThread::msleep(60); // past the file system's clock tick
-    QCOMPARE(Store::get("Alarm", "Time", "none"), QStringLiteral("07:30:00"));
-    QCOMPARE(Store::get("Alarm", "Time", "none"), QStringLiteral("07:30:00"));
+    QCOMPARE(Core::Store::get("Alarm", "Time", "none"), QStringLiteral("07:30:00"));
+    QCOMPARE(Core::Store::get("Alarm", "Time", "none"), QStringLiteral("07:30:00"));
 
     const QString path = testEnv.storeFile();
     const QByteArray encoded = QFile::encodeName(path);
@@ -733,7 +735,7 @@ void TestStore::settledStoreStillSeesChanges() {
         QCOMPARE(::mkfifo(encoded.constData(), 0600), 0);
         break;
     }
-    QCOMPARE(Store::get("Alarm", "Time", "none"), expected);
+    QCOMPARE(Core::Store::get("Alarm", "Time", "none"), expected);
     if (change == Change::ReplacedByPipe)
         QFile::remove(path);
 }
@@ -760,7 +762,7 @@ void TestStore::manyWritersAtOnceAllSucceed() {
     }
     for (int w = 0; w < writers; ++w) {
         for (int i = 0; i < count; ++i)
-            QCOMPARE(Store::get("Settings", QStringLiteral("W%1K%2").arg(w).arg(i), "lost"),
+            QCOMPARE(Core::Store::get("Settings", QStringLiteral("W%1K%2").arg(w).arg(i), "lost"),
                      QStringLiteral("v%1").arg(i));
     }
 }
@@ -775,7 +777,7 @@ void TestStore::waitsWhileTheWriterAheadProgresses() {
     QCOMPARE(p.readLine().trimmed(), QByteArray("locked"));
     QElapsedTimer timer;
     timer.start();
-    QVERIFY(Store::save("Settings", "Dock", "1"));
+    QVERIFY(Core::Store::save("Settings", "Dock", "1"));
     QVERIFY2(timer.elapsed() > 4000, qPrintable(QString::number(timer.elapsed())));
     QVERIFY(p.waitForFinished(10000));
     QCOMPARE(p.exitCode(), 0);
@@ -786,15 +788,15 @@ void TestStore::waitsWhileTheWriterAheadProgresses() {
 // Keys saved together reach the file together and read back exactly; the
 // file is replaced once.
 void TestStore::groupSaveIsAllOrNothing() {
-    QVERIFY(Store::save("Modules", "Name5", "stays"));
-    const Store::KeyTexts values = {
+    QVERIFY(Core::Store::save("Modules", "Name5", "stays"));
+    const Core::Store::KeyTexts values = {
         {"Name0", "A, b"}, {"Exe0", "/p/a"}, {"Name1", ""}, {"Exe1", "@x"}};
-    QVERIFY(Store::saveAll("Modules", values));
+    QVERIFY(Core::Store::saveAll("Modules", values));
     for (const auto& [key, text] : values)
         QCOMPARE(getInOtherProcess("Modules", key, "absent"), text);
-    QCOMPARE(Store::get("Modules", "Name5", "absent"), QStringLiteral("stays"));
-    QVERIFY(!Store::saveAll("Modules", Store::KeyTexts{{"Name0", "B"}, {"", "x"}}));
-    QCOMPARE(Store::get("Modules", "Name0", "absent"), QStringLiteral("A, b"));
+    QCOMPARE(Core::Store::get("Modules", "Name5", "absent"), QStringLiteral("stays"));
+    QVERIFY(!Core::Store::saveAll("Modules", Core::Store::KeyTexts{{"Name0", "B"}, {"", "x"}}));
+    QCOMPARE(Core::Store::get("Modules", "Name0", "absent"), QStringLiteral("A, b"));
 }
 
 QTEST_GUILESS_MAIN(TestStore)

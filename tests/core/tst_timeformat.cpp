@@ -1,10 +1,12 @@
 // The date and time format language: the clock's own formats, formats a user
 // may type, the locale's names and separators, and formats from strangers.
-#include "tests/support/testenv.h"
 #include "core/timeformat.h"
+#include "tests/support/testenv.h"
 
 #include <QElapsedTimer>
 #include <QtTest>
+
+using namespace Dialmere;
 
 static TestEnv testEnv;
 
@@ -137,7 +139,7 @@ void TestTimeFormat::english() {
     QFETCH(QTime, time);
     QFETCH(QString, format);
     QFETCH(QString, expected);
-    QCOMPARE(formatDateTime(QDateTime(sample.date(), time), format, enUS), expected);
+    QCOMPARE(Core::formatDateTime(QDateTime(sample.date(), time), format, enUS), expected);
 }
 
 // The caption formats a time of day, the tooltip a date.
@@ -163,8 +165,8 @@ void TestTimeFormat::timeAndDateAlone() {
     QFETCH(bool, time);
     QFETCH(QString, format);
     QFETCH(QString, expected);
-    QCOMPARE(time ? formatTime(sample.time(), format, enUS)
-                  : formatDate(sample.date(), format, enUS),
+    QCOMPARE(time ? Core::formatTime(sample.time(), format, enUS)
+                  : Core::formatDate(sample.date(), format, enUS),
              expected);
 }
 
@@ -186,7 +188,7 @@ void TestTimeFormat::german_data() {
 void TestTimeFormat::german() {
     QFETCH(QString, format);
     QFETCH(QString, expected);
-    QCOMPARE(formatDateTime(sample, format, deDE), expected);
+    QCOMPARE(Core::formatDateTime(sample, format, deDE), expected);
 }
 
 void TestTimeFormat::separatorsFromLocale_data() {
@@ -212,24 +214,26 @@ void TestTimeFormat::separatorsFromLocale() {
     QFETCH(QLocale, locale);
     QFETCH(QString, time);
     QFETCH(QString, date);
-    QCOMPARE(localeTimeSeparator(locale), time);
-    QCOMPARE(localeDateSeparator(locale), date);
-    QCOMPARE(formatDateTime(sample, "hh:mm yyyy/mm", locale),
+    QCOMPARE(Core::localeTimeSeparator(locale), time);
+    QCOMPARE(Core::localeDateSeparator(locale), date);
+    QCOMPARE(Core::formatDateTime(sample, "hh:mm yyyy/mm", locale),
              "19" + time + "05 2001" + date + "12");
 }
 
 void TestTimeFormat::emptyFormatAndInvalidValue() {
-    QCOMPARE(formatTime(sample.time(), QString(), enUS),
+    QCOMPARE(Core::formatTime(sample.time(), QString(), enUS),
              enUS.toString(sample.time(), QLocale::ShortFormat));
-    QCOMPARE(formatDate(sample.date(), QString(), enUS), QStringLiteral("12/8/01"));
-    QCOMPARE(formatDateTime(sample, QString(), enUS), enUS.toString(sample, QLocale::ShortFormat));
-    QCOMPARE(formatDateTime(sample, QString(), deDE), deDE.toString(sample, QLocale::ShortFormat));
-    QVERIFY(formatTime(QTime(), "hh:mm", enUS).isEmpty());
-    QVERIFY(formatDate(QDate(), "yyyy", enUS).isEmpty());
-    QVERIFY(formatDateTime(QDateTime(), "yyyy", enUS).isEmpty());
+    QCOMPARE(Core::formatDate(sample.date(), QString(), enUS), QStringLiteral("12/8/01"));
+    QCOMPARE(Core::formatDateTime(sample, QString(), enUS),
+             enUS.toString(sample, QLocale::ShortFormat));
+    QCOMPARE(Core::formatDateTime(sample, QString(), deDE),
+             deDE.toString(sample, QLocale::ShortFormat));
+    QVERIFY(Core::formatTime(QTime(), "hh:mm", enUS).isEmpty());
+    QVERIFY(Core::formatDate(QDate(), "yyyy", enUS).isEmpty());
+    QVERIFY(Core::formatDateTime(QDateTime(), "yyyy", enUS).isEmpty());
     // Years outside four digits.
-    QCOMPARE(formatDate(QDate(12345, 1, 2), "yyyy yy", enUS), QStringLiteral("12345 45"));
-    QCOMPARE(formatDate(QDate(-44, 3, 15), "yyyy yy", enUS), QStringLiteral("-0044 44"));
+    QCOMPARE(Core::formatDate(QDate(12345, 1, 2), "yyyy yy", enUS), QStringLiteral("12345 45"));
+    QCOMPARE(Core::formatDate(QDate(-44, 3, 15), "yyyy yy", enUS), QStringLiteral("-0044 44"));
 }
 
 // Formats come from the store, edited by hand: any text gives a bounded result
@@ -242,13 +246,13 @@ void TestTimeFormat::strangeFormatsStayBounded() {
         const QString format = piece.repeated(200000);
         QElapsedTimer timer;
         timer.start();
-        const QString out = formatDateTime(sample, format, enUS);
+        const QString out = Core::formatDateTime(sample, format, enUS);
         QVERIFY2(out.size() <= 64 * (format.size() + 1), qPrintable(piece));
         QVERIFY2(timer.elapsed() < 5000, qPrintable(piece));
     }
     // Minutes or month, alternating, over a long run of spacers.
     const QString spaced = "h" + QString(100000, ' ') + "m" + QString(100000, ':') + "s";
-    QCOMPARE(formatDateTime(sample, spaced, enUS),
+    QCOMPARE(Core::formatDateTime(sample, spaced, enUS),
              "19" + QString(100000, ' ') + "5" + QString(100000, ':') + "9");
 }
 

@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 
+using namespace Dialmere;
+
 static TestEnv testEnv;
 
 class TestAlarmSound : public QObject {
@@ -25,7 +27,7 @@ void TestAlarmSound::noSoundThemeFallsBackToTheBeep() {
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < 3; ++i) // the second alarm finds what the first left
-        QVERIFY(!AlarmSound::play());
+        QVERIFY(!Desktop::AlarmSound::play());
     QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
 }
 

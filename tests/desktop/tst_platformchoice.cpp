@@ -3,6 +3,8 @@
 
 #include <QtTest>
 
+using namespace Dialmere;
+
 class TestPlatformChoice : public QObject {
     Q_OBJECT
 
@@ -49,8 +51,8 @@ void TestPlatformChoice::choice() {
     QFETCH(QByteArray, x11);
     QFETCH(QByteArray, expected);
     QFETCH(bool, waylandAlone);
-    QCOMPARE(choosePlatform({qpa, wayland, x11}), expected);
-    QCOMPARE(clockOnWaylandAlone({qpa, wayland, x11}), waylandAlone);
+    QCOMPARE(Desktop::choosePlatform({qpa, wayland, x11}), expected);
+    QCOMPARE(Desktop::clockOnWaylandAlone({qpa, wayland, x11}), waylandAlone);
 }
 
 // What the application object and the started modules will read.
@@ -59,16 +61,16 @@ void TestPlatformChoice::appliedToTheEnvironment() {
     qunsetenv("QT_QPA_PLATFORM");
     qputenv("WAYLAND_DISPLAY", "wayland-7");
     qputenv("DISPLAY", ":7");
-    applyPlatformChoice();
+    Desktop::applyPlatformChoice();
     QCOMPARE(qgetenv("QT_QPA_PLATFORM"), QByteArray("xcb;wayland"));
 
     qputenv("QT_QPA_PLATFORM", "wayland");
-    applyPlatformChoice();
+    Desktop::applyPlatformChoice();
     QCOMPARE(qgetenv("QT_QPA_PLATFORM"), QByteArray("wayland"));
 
     qunsetenv("QT_QPA_PLATFORM");
     qunsetenv("DISPLAY");
-    applyPlatformChoice();
+    Desktop::applyPlatformChoice();
     QVERIFY(!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"));
     qputenv("QT_QPA_PLATFORM", saved);
 }

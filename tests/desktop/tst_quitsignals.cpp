@@ -7,6 +7,8 @@
 #include <QSignalSpy>
 #include <csignal>
 
+using namespace Dialmere;
+
 class TestQuitSignals : public QObject {
     Q_OBJECT
 
@@ -25,9 +27,9 @@ void TestQuitSignals::signalsArriveInTheEventLoop_data() {
 
 void TestQuitSignals::signalsArriveInTheEventLoop() {
     QFETCH(int, signalNumber);
-    QuitSignals catcher;
+    Desktop::QuitSignals catcher;
     QVERIFY(catcher.isActive());
-    QSignalSpy received(&catcher, &QuitSignals::received);
+    QSignalSpy received(&catcher, &Desktop::QuitSignals::received);
     QCOMPARE(::raise(signalNumber), 0); // the test lives on: it was caught
     QCOMPARE(received.size(), 0);       // nothing ran inside the handler
     QTRY_COMPARE(received.size(), 1);
@@ -35,11 +37,11 @@ void TestQuitSignals::signalsArriveInTheEventLoop() {
 }
 
 void TestQuitSignals::oneCatcherAtATime() {
-    QuitSignals first;
-    QuitSignals second;
+    Desktop::QuitSignals first;
+    Desktop::QuitSignals second;
     QVERIFY(first.isActive());
     QVERIFY(!second.isActive());
-    QSignalSpy received(&first, &QuitSignals::received);
+    QSignalSpy received(&first, &Desktop::QuitSignals::received);
     ::raise(SIGTERM);
     QTRY_COMPARE(received.size(), 1);
 }

@@ -1,14 +1,14 @@
 // DMSettings: its controls, what it shows for stored values, and what OK,
 // Apply, Cancel and the close box store and signal.
-#include "tests/support/fakes.h"
-#include "settings/frmmain.h"
-#include "core/keys.h"
 #include "app/keysignal.h"
-#include "tests/support/layoutcheck.h"
 #include "app/seams.h"
+#include "core/keys.h"
 #include "core/store.h"
-#include "tests/support/testenv.h"
 #include "core/twips.h"
+#include "settings/frmmain.h"
+#include "tests/support/fakes.h"
+#include "tests/support/layoutcheck.h"
+#include "tests/support/testenv.h"
 
 #include <QtTest>
 
@@ -22,6 +22,8 @@
 #include <QPushButton>
 #include <memory>
 #include <optional>
+
+using namespace Dialmere;
 
 using namespace Dialmere::Settings;
 
@@ -146,7 +148,7 @@ void TestSettings::controls() {
 void TestSettings::windowAndTabOrder() {
     open();
     QCOMPARE(win->windowTitle(), QStringLiteral("Settings"));
-    QCOMPARE(win->size(), twipsRect(0, 0, 4680, 3645).size());
+    QCOMPARE(win->size(), Core::twipsRect(0, 0, 4680, 3645).size());
     // Laid out so a person sees it all: inside the window, nothing covering
     // anything else, every caption whole.
     const QStringList faults = LayoutCheck::faults(win.get());
@@ -226,7 +228,7 @@ void TestSettings::storedValuesShow() {
     QFETCH(QString, stored);
     QFETCH(QString, control);
     QFETCH(QVariant, expected);
-    QVERIFY(Store::save(Section, key, stored));
+    QVERIFY(Core::Store::save(Section, key, stored));
     open();
     QCOMPARE(shown(win->findChild<QWidget*>(control)), expected);
 }
@@ -239,7 +241,7 @@ void TestSettings::okAndApplyStoreAllKeysInOrder_data() {
 
 void TestSettings::okAndApplyStoreAllKeysInOrder() {
     QFETCH(bool, ok);
-    QVERIFY(Store::save(Section, "OnTop", "True")); // as the clock leaves it
+    QVERIFY(Core::Store::save(Section, "OnTop", "True")); // as the clock leaves it
     open();
     win->cboTimeFormat->setEditText("h:mm ampm"); // typed, not in the list
     win->cboDateFormat->setCurrentIndex(1);
@@ -257,8 +259,8 @@ void TestSettings::okAndApplyStoreAllKeysInOrder() {
         expected.append({Section, KeyOrder[i], texts[i]});
     QCOMPARE(publisher->writes, expected);
     for (int i = 0; i < KeyOrder.size(); ++i)
-        QCOMPARE(Store::get(Section, KeyOrder[i], "<absent>"), texts[i]);
-    QCOMPARE(publisher->keys, (QList<QPair<int, bool>>{{KeySignal::F5, ok}})); // only OK waits
+        QCOMPARE(Core::Store::get(Section, KeyOrder[i], "<absent>"), texts[i]);
+    QCOMPARE(publisher->keys, (QList<QPair<int, bool>>{{App::KeySignal::F5, ok}})); // only OK waits
     QCOMPARE(win->isVisible(), !ok);
     QVERIFY(messages.shown.isEmpty());
 
@@ -293,7 +295,7 @@ void TestSettings::applyThenCancelKeepsApplied() {
     QTest::mouseClick(win->cmdApply, Qt::LeftButton);
     win->cboTimeFormat->setEditText("hh");
     QTest::mouseClick(win->cmdCancel, Qt::LeftButton);
-    QCOMPARE(Store::get(Section, "TimeFormat", ""), QStringLiteral("h:mm:ss"));
+    QCOMPARE(Core::Store::get(Section, "TimeFormat", ""), QStringLiteral("h:mm:ss"));
 }
 
 void TestSettings::enterPressesOk() {
@@ -308,7 +310,7 @@ void TestSettings::enterPressesOk() {
     // completion takes over the text or the Enter key.
     QTest::keyClicks(edit, "hh:mm");
     QTest::keyClick(edit, Qt::Key_Return);
-    QCOMPARE(Store::get(Section, "TimeFormat", ""), QStringLiteral("hh:mm"));
+    QCOMPARE(Core::Store::get(Section, "TimeFormat", ""), QStringLiteral("hh:mm"));
     QCOMPARE(win->cboTimeFormat->count(), 4); // the typed format joins no list
     QVERIFY(!win->isVisible());
     QCOMPARE(publisher->keys.size(), 1);
@@ -321,9 +323,9 @@ void TestSettings::okSignalsAfterStoringAndWaitsForTheClock() {
     QWidget clockWindow;
     QList<int> keys;
     QString formatSeen;
-    KeySignalReceiver receiver(&clockWindow, [&](int key) {
+    App::KeySignalReceiver receiver(&clockWindow, [&](int key) {
         keys << key;
-        formatSeen = Store::get(Section, "ShowTime", "");
+        formatSeen = Core::Store::get(Section, "ShowTime", "");
     });
     QVERIFY(receiver.listen());
 
@@ -331,7 +333,7 @@ void TestSettings::okSignalsAfterStoringAndWaitsForTheClock() {
     win->show();
     win->txtShowTime->setText("7");
     QTest::mouseClick(win->cmdOK, Qt::LeftButton);
-    QCOMPARE(keys, QList<int>{KeySignal::F5});
+    QCOMPARE(keys, QList<int>{App::KeySignal::F5});
     QCOMPARE(formatSeen, QStringLiteral("7"));
     QVERIFY(!win->isVisible());
 
@@ -353,7 +355,7 @@ void TestSettings::okWithoutClockClosesQuietly() {
     QVERIFY(!win->isVisible());
     QVERIFY(messages.shown.isEmpty());
     for (const QString& key : KeyOrder)
-        QVERIFY2(Store::get(Section, key, "<absent>") != "<absent>", qPrintable(key));
+        QVERIFY2(Core::Store::get(Section, key, "<absent>") != "<absent>", qPrintable(key));
 }
 
 void TestSettings::refusedSaveIsReportedAndKeepsTheDialog() {
@@ -382,9 +384,9 @@ void TestSettings::refusedSaveIsReportedAndKeepsTheDialog() {
 // A clock on Wayland alone can neither dock nor stay on top: the controls say
 // so, and OK keeps what is stored for the next X11 session.
 void TestSettings::onWaylandAlonePlaceAndOnTopAreGreyed() {
-    Store::save("Settings", "Dock", "True");
-    Store::save("Settings", "DockDistance", "33");
-    Store::save("Settings", "OnTop", "True");
+    Core::Store::save("Settings", "Dock", "True");
+    Core::Store::save("Settings", "DockDistance", "33");
+    Core::Store::save("Settings", "OnTop", "True");
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
     qputenv("QT_QPA_PLATFORM", "wayland"); // what the clock started from here would run on
     open();
@@ -396,9 +398,9 @@ void TestSettings::onWaylandAlonePlaceAndOnTopAreGreyed() {
     }
     QVERIFY(win->chkQuickShow->isEnabled());
     win->cmdOK->click();
-    QVERIFY(Store::getFlag("Settings", "Dock", "False"));
-    QCOMPARE(Store::get("Settings", "DockDistance", ""), QString("33"));
-    QVERIFY(Store::getFlag("Settings", "OnTop", "False"));
+    QVERIFY(Core::Store::getFlag("Settings", "Dock", "False"));
+    QCOMPARE(Core::Store::get("Settings", "DockDistance", ""), QString("33"));
+    QVERIFY(Core::Store::getFlag("Settings", "OnTop", "False"));
 
     open(); // and on X11 they are there as ever
     QVERIFY(win->chkDock->isEnabled() && win->chkOnTop->isEnabled());

@@ -8,6 +8,8 @@
 
 #include <sys/stat.h>
 
+using namespace Dialmere;
+
 static TestEnv testEnv;
 
 class TstIniReader : public QObject {
@@ -185,8 +187,8 @@ private slots:
         QFETCH(QString, section);
         QFETCH(QString, key);
         QFETCH(QString, expected);
-        QCOMPARE(readIniValue(writeFile(content), section, key), expected);
-        QCOMPARE(readIniValueFromBytes(content, section, key), expected);
+        QCOMPARE(Skins::readIniValue(writeFile(content), section, key), expected);
+        QCOMPARE(Skins::readIniValueFromBytes(content, section, key), expected);
     }
 
     void cutsLongValues_data() {
@@ -209,21 +211,21 @@ private slots:
         QFETCH(QString, value);
         QFETCH(QString, expected);
         const QByteArray content = "[S]\nk=" + value.toUtf8() + "\n";
-        QCOMPARE(readIniValue(writeFile(content), "S", "k"), expected);
+        QCOMPARE(Skins::readIniValue(writeFile(content), "S", "k"), expected);
     }
 
     void unreadableFiles() {
-        QCOMPARE(readIniValue(m_dir.filePath("missing.ini"), "S", "k"), QString("ERROR"));
-        QCOMPARE(readIniValue(QString(), "S", "k"), QString("ERROR"));
-        QCOMPARE(readIniValue(m_dir.path(), "S", "k"), QString("ERROR"));
+        QCOMPARE(Skins::readIniValue(m_dir.filePath("missing.ini"), "S", "k"), QString("ERROR"));
+        QCOMPARE(Skins::readIniValue(QString(), "S", "k"), QString("ERROR"));
+        QCOMPARE(Skins::readIniValue(m_dir.path(), "S", "k"), QString("ERROR"));
         // A FIFO would block a reader forever: it must not be opened.
         const QString fifo = m_dir.filePath("fifo.ini");
         QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
         QElapsedTimer timer;
         timer.start();
-        QCOMPARE(readIniValue(fifo, "S", "k"), QString("ERROR"));
+        QCOMPARE(Skins::readIniValue(fifo, "S", "k"), QString("ERROR"));
         QVERIFY(timer.elapsed() < 1000);
-        QCOMPARE(readIniValue("/dev/zero", "S", "k"), QString("ERROR"));
+        QCOMPARE(Skins::readIniValue("/dev/zero", "S", "k"), QString("ERROR"));
     }
 
     void hugeAndBinaryFiles() {
@@ -231,15 +233,15 @@ private slots:
         // and the part beyond the read limit is ignored.
         QByteArray big = "[S]\nk=v\n";
         const QByteArray junkLine = QByteArray(1000, 'j') + '\n';
-        while (big.size() < kIniFileMaxBytes + 4096)
+        while (big.size() < Skins::kIniFileMaxBytes + 4096)
             big += junkLine;
         big += "[T]\nk=late\n";
         const QString path = writeFile(big);
         QElapsedTimer timer;
         timer.start();
-        QCOMPARE(readIniValue(path, "S", "k"), QString("v"));
-        QCOMPARE(readIniValue(path, "S", "absent"), QString("ERROR"));
-        QCOMPARE(readIniValue(path, "T", "k"), QString("ERROR"));
+        QCOMPARE(Skins::readIniValue(path, "S", "k"), QString("v"));
+        QCOMPARE(Skins::readIniValue(path, "S", "absent"), QString("ERROR"));
+        QCOMPARE(Skins::readIniValue(path, "T", "k"), QString("ERROR"));
         QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
 
         // Every byte value, then an ordinary section.
@@ -248,8 +250,8 @@ private slots:
             for (int b = 0; b < 256; ++b)
                 junk += static_cast<char>((b * 7 + round) & 0xFF);
         junk += "\n[S]\nk=v\n";
-        QCOMPARE(readIniValueFromBytes(junk, "S", "k"), QString("v"));
-        QCOMPARE(readIniValueFromBytes(junk.left(16384), "S", "k"), QString("ERROR"));
+        QCOMPARE(Skins::readIniValueFromBytes(junk, "S", "k"), QString("v"));
+        QCOMPARE(Skins::readIniValueFromBytes(junk.left(16384), "S", "k"), QString("ERROR"));
     }
 };
 

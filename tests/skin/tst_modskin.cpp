@@ -1,11 +1,13 @@
+#include "core/twips.h"
 #include "skin/modskin.h"
 #include "tests/support/testenv.h"
-#include "core/twips.h"
 
 #include <QtTest>
 #include <cfloat>
 #include <cmath>
 #include <limits>
+
+using namespace Dialmere;
 
 static TestEnv testEnv;
 
@@ -69,7 +71,7 @@ private slots:
     void leadingNumber() {
         QFETCH(QString, input);
         QFETCH(double, expected);
-        const double got = ::leadingNumber(input);
+        const double got = Skins::leadingNumber(input);
         QVERIFY2(got == expected, qPrintable(QString::number(got, 'g', 17)));
     }
 
@@ -93,7 +95,7 @@ private slots:
     void leadingNumberLimits() {
         QFETCH(QString, input);
         QFETCH(double, expected);
-        const double got = ::leadingNumber(input);
+        const double got = Skins::leadingNumber(input);
         QVERIFY(std::isfinite(got));
         QVERIFY2(got == expected, qPrintable(QString::number(got, 'g', 17)));
     }
@@ -118,7 +120,7 @@ private slots:
     void roundsHalfToEven() {
         QFETCH(double, value);
         QFETCH(qint64, expected);
-        QCOMPARE(roundToRange(value, -1000, 1000), expected);
+        QCOMPARE(Skins::roundToRange(value, -1000, 1000), expected);
     }
 
     void parseRgbTriple_data() {
@@ -144,7 +146,7 @@ private slots:
     void parseRgbTriple() {
         QFETCH(QString, input);
         QFETCH(qint32, expected);
-        QCOMPARE(::parseRgbTriple(input), expected);
+        QCOMPARE(Skins::parseRgbTriple(input), expected);
     }
 
     void parseOffset_data() {
@@ -183,13 +185,15 @@ private slots:
         QFETCH(double, factorY);
         QFETCH(qint16, x);
         QFETCH(qint16, y);
-        QCOMPARE(parseOffsetX(input, factorX), x);
-        QCOMPARE(parseOffsetY(input, factorY), y);
+        QCOMPARE(Skins::parseOffsetX(input, factorX), x);
+        QCOMPARE(Skins::parseOffsetY(input, factorY), y);
     }
 
     void parseOffsetUsesScreen() {
-        QCOMPARE(parseOffsetX("10,20"), qint16(roundToRange(10 * twipsPerPixelX(), -32768, 32767)));
-        QCOMPARE(parseOffsetY("10,20"), qint16(roundToRange(20 * twipsPerPixelY(), -32768, 32767)));
+        QCOMPARE(Skins::parseOffsetX("10,20"),
+                 qint16(Skins::roundToRange(10 * Core::twipsPerPixelX(), -32768, 32767)));
+        QCOMPARE(Skins::parseOffsetY("10,20"),
+                 qint16(Skins::roundToRange(20 * Core::twipsPerPixelY(), -32768, 32767)));
     }
 
     void hexDigitValue_data() {
@@ -212,7 +216,7 @@ private slots:
     void hexDigitValue() {
         QFETCH(QString, input);
         QFETCH(int, expected);
-        QCOMPARE(::hexDigitValue(input), expected);
+        QCOMPARE(Skins::hexDigitValue(input), expected);
     }
 
     void parseHexColour_data() {
@@ -235,7 +239,7 @@ private slots:
     void parseHexColour() {
         QFETCH(QString, input);
         QFETCH(qint32, expected);
-        QCOMPARE(::parseHexColour(input), expected);
+        QCOMPARE(Skins::parseHexColour(input), expected);
     }
 
     void parseTransColour_data() {
@@ -259,12 +263,12 @@ private slots:
     void parseTransColour() {
         QFETCH(QString, input);
         QFETCH(qint32, expected);
-        QCOMPARE(::parseTransColour(input), expected);
+        QCOMPARE(Skins::parseTransColour(input), expected);
     }
 
     void colourToRgb() {
-        QCOMPARE(colourValueToRgb(::parseHexColour("FF8000")), 0xFF0080FFu);
-        QCOMPARE(colourValueToRgb(::parseRgbTriple("255,128,0")), 0xFFFF8000u);
+        QCOMPARE(Skins::colourValueToRgb(Skins::parseHexColour("FF8000")), 0xFF0080FFu);
+        QCOMPARE(Skins::colourValueToRgb(Skins::parseRgbTriple("255,128,0")), 0xFFFF8000u);
     }
 };
 

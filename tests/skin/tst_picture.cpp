@@ -1,7 +1,7 @@
 // The skin picture loader: which files it refuses without blocking or
 // decoding them, and the hard edges of what it loads.
-#include "tests/support/fifowatch.h"
 #include "skin/picture.h"
+#include "tests/support/fifowatch.h"
 #include "tests/support/testenv.h"
 
 #include <QBuffer>
@@ -10,9 +10,11 @@
 
 #include <memory>
 
+using namespace Dialmere;
+
 static TestEnv testEnv;
 
-Q_DECLARE_METATYPE(PictureError)
+Q_DECLARE_METATYPE(Skins::PictureError)
 Q_DECLARE_METATYPE(QImage::Format)
 
 namespace {
@@ -96,9 +98,9 @@ private:
 
 void TestPicture::refusedFiles_data() {
     QTest::addColumn<QString>("kind");
-    QTest::addColumn<PictureError>("error");
+    QTest::addColumn<Skins::PictureError>("error");
     QTest::addColumn<QSize>("size"); // of a loaded picture
-    using E = PictureError;
+    using E = Skins::PictureError;
     QTest::newRow("png") << "png" << E::None << QSize(30, 20);
     QTest::newRow("24-bit bmp") << "bmp" << E::None << QSize(30, 20);
     QTest::newRow("link to a picture") << "link to png" << E::None << QSize(30, 20);
@@ -121,7 +123,7 @@ void TestPicture::refusedFiles_data() {
 
 void TestPicture::refusedFiles() {
     QFETCH(QString, kind);
-    QFETCH(PictureError, error);
+    QFETCH(Skins::PictureError, error);
     QFETCH(QSize, size);
     const QString dir = m_dir.path() + "/" + QTest::currentDataTag() + "/";
     QVERIFY(QDir().mkpath(dir));
@@ -159,11 +161,11 @@ void TestPicture::refusedFiles() {
     } else if (kind == "sparse") {
         writeFile(path, encoded(small, "PNG"));
         QFile f(path);
-        QVERIFY(f.resize(PictureLimits::MaxFileBytes + 1)); // sparse: costs no disk
+        QVERIFY(f.resize(Skins::PictureLimits::MaxFileBytes + 1)); // sparse: costs no disk
     } else if (kind == "png 5000") {
         writeFile(path, pngHeader({5000, 5000}));
     } else if (kind == "bmp wide") {
-        writeFile(path, bmpHeader({PictureLimits::MaxSide + 1, 1}));
+        writeFile(path, bmpHeader({Skins::PictureLimits::MaxSide + 1, 1}));
     } else if (kind == "bmp 4097x2048") {
         writeFile(path, bmpHeader({4097, 2048}));
     } else if (kind == "text") {
@@ -177,15 +179,15 @@ void TestPicture::refusedFiles() {
 
     QElapsedTimer timer;
     timer.start();
-    const PictureLoad loaded = loadPicture(path);
+    const Skins::PictureLoad loaded = Skins::loadPicture(path);
     QVERIFY(timer.elapsed() < 5000);
     QCOMPARE(loaded.error, error);
-    QCOMPARE(loaded.ok(), error == PictureError::None);
+    QCOMPARE(loaded.ok(), error == Skins::PictureError::None);
     QCOMPARE(loaded.picture.size(), size);
     if (loaded.ok())
         QCOMPARE(loaded.picture.format(), QImage::Format_RGB32);
     else
-        QVERIFY(!pictureErrorText(error).isEmpty());
+        QVERIFY(!Skins::pictureErrorText(error).isEmpty());
     if (fifo)
         QVERIFY2(!fifo->opened(), "the FIFO was opened");
 }
@@ -223,7 +225,7 @@ void TestPicture::hardEdges() {
     QFETCH(QImage, input);
     QFETCH(QImage::Format, format);
     QFETCH(QList<QRgb>, expected);
-    const QImage out = ::hardEdges(input);
+    const QImage out = Skins::hardEdges(input);
     QCOMPARE(out.format(), format);
     QList<QRgb> pixels;
     for (int x = 0; x < out.width(); ++x)
@@ -234,7 +236,7 @@ void TestPicture::hardEdges() {
     QBuffer file;
     file.setData(encoded(input, "PNG"));
     file.open(QIODevice::ReadOnly);
-    const PictureLoad loaded = decodePicture(&file);
+    const Skins::PictureLoad loaded = Skins::decodePicture(&file);
     QVERIFY(loaded.ok());
     QCOMPARE(loaded.picture, out);
 }
@@ -264,9 +266,9 @@ void TestPicture::translucentFace() {
     QBuffer file;
     file.setData(encoded(input, "PNG"));
     file.open(QIODevice::ReadOnly);
-    const PictureLoad loaded = decodePicture(&file, Edges::Soft);
+    const Skins::PictureLoad loaded = Skins::decodePicture(&file, Skins::Edges::Soft);
     QVERIFY(loaded.ok());
-    const QImage out = ::translucentFace(loaded.picture, 0xffff00ff);
+    const QImage out = Skins::translucentFace(loaded.picture, 0xffff00ff);
     QCOMPARE(out.format(), QImage::Format_ARGB32_Premultiplied);
     const QImage plain = out.convertToFormat(QImage::Format_ARGB32);
     QList<QRgb> pixels;
@@ -281,7 +283,7 @@ void TestPicture::translucentFace() {
                          qAbs(qBlue(pixels[x]) - qBlue(expected[x])) <= 4,
                      qPrintable(QString::number(pixels[x], 16)));
     }
-    QVERIFY(::translucentFace(QImage(), 0xffff00ff).isNull());
+    QVERIFY(Skins::translucentFace(QImage(), 0xffff00ff).isNull());
 }
 
 // Every picture we ship passes the loader with its pixels as drawn.
@@ -291,7 +293,7 @@ void TestPicture::sampleSkinPictures() {
     int pictures = 0;
     while (it.hasNext()) {
         const QString path = it.next();
-        const PictureLoad loaded = loadPicture(path);
+        const Skins::PictureLoad loaded = Skins::loadPicture(path);
         QVERIFY2(loaded.ok(), qPrintable(path));
         const QImage plain = QImage(path).convertToFormat(QImage::Format_ARGB32);
         QCOMPARE(loaded.picture.convertToFormat(QImage::Format_ARGB32), plain);

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
+using namespace Dialmere;
+
 static TestEnv testEnv;
 
 Q_DECLARE_METATYPE(QImage::Format)
@@ -258,7 +260,7 @@ void TestRegion::matchesQtMask() {
     QFETCH(QImage, image);
     QFETCH(QRgb, key);
 
-    const QRegion region = bitmapToRegion(image, key);
+    const QRegion region = Skins::bitmapToRegion(image, key);
     const QRegion reference = qtReference(image, key);
     QVERIFY2((region ^ reference).isEmpty(),
              qPrintable(QString("differs in %1 rectangles").arg((region ^ reference).rectCount())));
@@ -323,7 +325,7 @@ void TestRegion::alphaChannel() {
     QFETCH(QRgb, key);
     QFETCH(QRegion, expected);
 
-    const QRegion region = bitmapToRegion(image, key);
+    const QRegion region = Skins::bitmapToRegion(image, key);
     QVERIFY2((region ^ expected).isEmpty(),
              qPrintable(QString("differs in %1 rectangles").arg((region ^ expected).rectCount())));
     QCOMPARE(bandedFormFault(region), QString());
@@ -360,14 +362,14 @@ void TestRegion::handMadeShapes() {
     QFETCH(QStringList, pattern);
     QFETCH(int, rectangles);
 
-    const QRegion region = bitmapToRegion(fromPattern(pattern), Magenta);
+    const QRegion region = Skins::bitmapToRegion(fromPattern(pattern), Magenta);
     QVERIFY((region ^ regionFromPattern(pattern)).isEmpty());
     QCOMPARE(region.rectCount(), rectangles);
 }
 
 void TestRegion::nullPictureGivesEmptyRegion() {
-    QVERIFY(bitmapToRegion(QImage(), Magenta).isEmpty());
-    QVERIFY(bitmapToRegion(QImage(0, 5, QImage::Format_RGB32), Magenta).isEmpty());
+    QVERIFY(Skins::bitmapToRegion(QImage(), Magenta).isEmpty());
+    QVERIFY(Skins::bitmapToRegion(QImage(0, 5, QImage::Format_RGB32), Magenta).isEmpty());
 }
 
 QTEST_MAIN(TestRegion)

@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using namespace Dialmere;
+
 static TestEnv testEnv;
 
 namespace {
@@ -27,13 +29,13 @@ QString skinsDir() {
 }
 
 QString ini(const QString& file, const char* section, const char* key) {
-    return readIniValue(file, QString::fromLatin1(section), QString::fromLatin1(key));
+    return Skins::readIniValue(file, QString::fromLatin1(section), QString::fromLatin1(key));
 }
 bool absent(const QString& value) {
-    return value == QLatin1String(kIniAbsent);
+    return value == QLatin1String(Skins::kIniAbsent);
 }
 int number(const QString& value) {
-    return int(roundToRange(leadingNumber(value), -32768, 32767));
+    return int(Skins::roundToRange(Skins::leadingNumber(value), -32768, 32767));
 }
 
 struct Skin {
@@ -72,7 +74,7 @@ QRgb transparentColour(const Skin& s) {
     if (s.type == "ol") {
         const QString t = ini(s.file, "skin", "transcolor");
         if (!absent(t))
-            return colourValueToRgb(parseTransColour(t));
+            return Skins::colourValueToRgb(Skins::parseTransColour(t));
     }
     return qRgb(255, 0, 255);
 }
@@ -252,7 +254,7 @@ private slots:
                 QCOMPARE(bmpBitsPerPixel(path), 24);
             const QString problems = outlineProblems(img, transparentColour(skin));
             QVERIFY2(problems.isEmpty(), qPrintable(name + ": " + problems));
-            const QRegion shape = bitmapToRegion(img, transparentColour(skin));
+            const QRegion shape = Skins::bitmapToRegion(img, transparentColour(skin));
             QVERIFY2(!shape.isEmpty() && !(QRegion(img.rect()) - shape).isEmpty(),
                      qPrintable(name + ": the window shape is neither empty nor a rectangle"));
         }
@@ -290,14 +292,14 @@ private slots:
         bool bold = false;
         if (type == "dm") {
             family = ini(file, "clock", "fontfamily");
-            points = leadingNumber(ini(file, "clock", "fontsize"));
+            points = Skins::leadingNumber(ini(file, "clock", "fontsize"));
             bold = number(ini(file, "clock", "fontbold")) != 0;
         } else if (type == "px") {
             family = ini(file, "clock settings", "FONT");
-            points = leadingNumber(ini(file, "clock settings", "FONT SIZE"));
+            points = Skins::leadingNumber(ini(file, "clock settings", "FONT SIZE"));
         } else {
             family = ini(file, "Font", "font");
-            points = leadingNumber(ini(file, "Font", "fontsize"));
+            points = Skins::leadingNumber(ini(file, "Font", "fontsize"));
             bold = ini(file, "Font", "bold").toLower() == "true";
         }
         QVERIFY2(QFontDatabase::families().contains(family),
@@ -347,7 +349,7 @@ private slots:
                                 .arg(box.width())
                                 .arg(box.height())));
         // The window's own shape keeps every pixel under the time.
-        const QRegion shape = bitmapToRegion(shown, transparentColour(skin));
+        const QRegion shape = Skins::bitmapToRegion(shown, transparentColour(skin));
         QVERIFY2((QRegion(box) - shape).isEmpty(), "the caption lies on the visible face");
     }
 

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using namespace Dialmere;
+
 static TestEnv testEnv;
 
 namespace {
@@ -63,13 +65,13 @@ private slots:
     void recognise() {
         QFETCH(QByteArray, text);
         QFETCH(QString, type);
-        QCOMPARE(SkinFormat::recogniseType(write("skin.ini", text)), type);
+        QCOMPARE(Skins::SkinFormat::recogniseType(write("skin.ini", text)), type);
     }
 
     void recogniseNoRegularFile() {
-        QCOMPARE(SkinFormat::recogniseType(m_tmp.path()), QString());
-        QCOMPARE(SkinFormat::recogniseType(m_tmp.filePath("absent.ini")), QString());
-        QCOMPARE(SkinFormat::recogniseType(QString()), QString());
+        QCOMPARE(Skins::SkinFormat::recogniseType(m_tmp.path()), QString());
+        QCOMPARE(Skins::SkinFormat::recogniseType(m_tmp.filePath("absent.ini")), QString());
+        QCOMPARE(Skins::SkinFormat::recogniseType(QString()), QString());
     }
 
     // Each sample skin we ship is told as the format it was drawn in.
@@ -90,7 +92,7 @@ private slots:
     void sampleSkins() {
         QFETCH(QString, file);
         QFETCH(QString, type);
-        QCOMPARE(SkinFormat::recogniseType(sourceSkins() + "/" + file), type);
+        QCOMPARE(Skins::SkinFormat::recogniseType(sourceSkins() + "/" + file), type);
     }
 
     void picturesAndTransparentColour_data() {
@@ -129,10 +131,10 @@ private slots:
         QFETCH(QString, hidden);
         QFETCH(qint32, transparent);
         const QString file = write("pictures.ini", text);
-        QCOMPARE(SkinFormat::recogniseType(file), type);
-        QCOMPARE(SkinFormat::pictureValue(file, type, false), shown);
-        QCOMPARE(SkinFormat::pictureValue(file, type, true), hidden);
-        QCOMPARE(SkinFormat::transColour(file, type), transparent);
+        QCOMPARE(Skins::SkinFormat::recogniseType(file), type);
+        QCOMPARE(Skins::SkinFormat::pictureValue(file, type, false), shown);
+        QCOMPARE(Skins::SkinFormat::pictureValue(file, type, true), hidden);
+        QCOMPARE(Skins::SkinFormat::transColour(file, type), transparent);
     }
 };
 

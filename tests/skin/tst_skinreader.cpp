@@ -7,7 +7,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-using namespace Dialmere::Clock;
+using namespace Dialmere;
+
+using namespace Dialmere::Skins;
 
 namespace {
 
@@ -33,10 +35,10 @@ QString colour(const std::optional<QRgb>& v) {
 // What the reader gave, in one line: the caption's place and size, its
 // alignment, background, text colour, font face, size and weight, the
 // window's size, the first information text.
-QString describe(const SkinData& d) {
-    const CaptionStyle& c = d.caption;
-    const QString size = c.size == CaptionStyle::Size::Auto ? QStringLiteral("auto")
-                         : c.size == CaptionStyle::Size::Window
+QString describe(const Skins::SkinData& d) {
+    const Skins::CaptionStyle& c = d.caption;
+    const QString size = c.size == Skins::CaptionStyle::Size::Auto ? QStringLiteral("auto")
+                         : c.size == Skins::CaptionStyle::Size::Window
                              ? QStringLiteral("window")
                              : QStringLiteral("%1x%2").arg(c.width).arg(c.height);
     const QString window =
@@ -125,7 +127,7 @@ void TestSkinReader::formats() {
     QFETCH(QString, ini);
     QFETCH(QString, expected);
     const QString dir = write("skin.ini", ini.toUtf8());
-    QCOMPARE(describe(SkinReader::read(dir, "skin.ini", type, kTwips, kTwips)), expected);
+    QCOMPARE(describe(Skins::SkinReader::read(dir, "skin.ini", type, kTwips, kTwips)), expected);
 }
 
 // The pictures a skin names, each loaded or refused on its own; the same file
@@ -167,8 +169,8 @@ void TestSkinReader::pictures() {
     b.save(dir + "b.png");
     write("bad.png", "not a picture");
     write("shade.bmp", "not a picture either");
-    const SkinData data = SkinReader::read(dir, "skin.ini", type, kTwips, kTwips);
-    auto state = [](const SkinPicture& p) {
+    const Skins::SkinData data = Skins::SkinReader::read(dir, "skin.ini", type, kTwips, kTwips);
+    auto state = [](const Skins::SkinPicture& p) {
         if (!p.named())
             return QStringLiteral("none");
         if (!p.loaded())

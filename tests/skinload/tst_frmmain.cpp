@@ -1,17 +1,17 @@
 // The skin browser window: its controls, its load from the store, the buttons
 // and the close box against the store and a listening clock, the preview, the
 // double-click mode, the link colours and the link clicks.
-#include "tests/support/fifowatch.h"
+#include "app/keysignal.h"
+#include "core/store.h"
+#include "core/twips.h"
+#include "skin/region.h"
 #include "skinload/filelists.h"
 #include "skinload/frmmain.h"
-#include "app/keysignal.h"
-#include "tests/support/layoutcheck.h"
 #include "skinload/previewbox.h"
-#include "skin/region.h"
 #include "tests/skinload/skinfixture.h"
-#include "core/store.h"
+#include "tests/support/fifowatch.h"
+#include "tests/support/layoutcheck.h"
 #include "tests/support/testenv.h"
-#include "core/twips.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -22,6 +22,8 @@
 #include <QTest>
 #include <memory>
 
+using namespace Dialmere;
+
 using namespace Dialmere::SkinLoad;
 
 static TestEnv testEnv;
@@ -31,14 +33,14 @@ namespace {
 const QString Absent = QStringLiteral("<absent>");
 
 QString stored(const char* key) {
-    return Store::get("Skin", key, Absent);
+    return Core::Store::get("Skin", key, Absent);
 }
 
 int px(int twips) {
-    return qRound(twips / twipsPerPixelX());
+    return qRound(twips / Core::twipsPerPixelX());
 }
 int py(int twips) {
-    return qRound(twips / twipsPerPixelY());
+    return qRound(twips / Core::twipsPerPixelY());
 }
 
 // Stands in for the running clock: listens for key signals and notes what the
@@ -58,7 +60,7 @@ public:
 
 private:
     QWidget m_window;
-    KeySignalReceiver m_receiver;
+    App::KeySignalReceiver m_receiver;
 };
 
 // A paint device that notes the texts drawn on it: what the user reads.
@@ -157,7 +159,7 @@ private:
         const auto* box = child<PreviewBox>(w, "imgPreview");
         const QImage expected = image(path);
         const bool same = box->picture().convertToFormat(QImage::Format_RGB32) == expected;
-        const bool shaped = (box->shape() ^ bitmapToRegion(expected, transparent)).isEmpty();
+        const bool shaped = (box->shape() ^ Skins::bitmapToRegion(expected, transparent)).isEmpty();
         if (!same || !shaped)
             qWarning("preview is not %s (picture %d, shape %d)", qPrintable(path), same, shaped);
         return same && shaped;
@@ -395,8 +397,8 @@ private slots:
         QFETCH(QString, dir);
         QFETCH(QString, name);
         QFETCH(QString, drive);
-        Store::save("Skin", "Dir", dir);
-        Store::save("Skin", "Name", name);
+        Core::Store::save("Skin", "Dir", dir);
+        Core::Store::save("Skin", "Name", name);
         frmMain w;
         QVERIFY(w.isSkinSelected());
         const QString folder = QDir::cleanPath(dir);
@@ -437,9 +439,9 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, folder);
         if (dir != Absent)
-            Store::save("Skin", "Dir", dir);
+            Core::Store::save("Skin", "Dir", dir);
         if (name != Absent)
-            Store::save("Skin", "Name", name);
+            Core::Store::save("Skin", "Name", name);
         frmMain w;
         QCOMPARE(child<DirListBox>(w, "dirSkin")->path(), folder);
         QCOMPARE(child<FileListBox>(w, "filSkin")->path(), folder);
@@ -548,9 +550,9 @@ private slots:
         QFETCH(bool, open);
 
         if (validStored)
-            Store::save("Skin", "Dir", m_skins + "/");
-        Store::save("Skin", "Name", validStored ? "Alpha.ini" : "Old.ini");
-        Store::save("Skin", "Type", "px");
+            Core::Store::save("Skin", "Dir", m_skins + "/");
+        Core::Store::save("Skin", "Name", validStored ? "Alpha.ini" : "Old.ini");
+        Core::Store::save("Skin", "Type", "px");
         std::unique_ptr<ListeningClock> clock;
         if (clockRuns) {
             clock = std::make_unique<ListeningClock>();
@@ -590,7 +592,7 @@ private slots:
         if (clock) {
             QTRY_COMPARE(clock->keys.size(), signalled ? 1 : 0);
             if (signalled) {
-                QCOMPARE(clock->keys.first(), int(KeySignal::F2));
+                QCOMPARE(clock->keys.first(), int(App::KeySignal::F2));
                 QCOMPARE(clock->storeAtKey, store); // every write came before the key
             }
         }
@@ -633,7 +635,7 @@ private slots:
         QCOMPARE(messages.shown.size(), warned ? 1 : 0);
         if (warned) {
             QCOMPARE(messages.shown[0].icon, QMessageBox::Warning);
-            QVERIFY(messages.shown[0].text.contains(Store::filePath()));
+            QVERIFY(messages.shown[0].text.contains(Core::Store::filePath()));
         }
     }
 
@@ -661,7 +663,7 @@ private slots:
         QCOMPARE(selected, QStringLiteral("Work.ini"));
         QCOMPARE(messages.shown.size(), 1);
         QVERIFY(messages.shown[0].text.contains(QDir::toNativeSeparators(testEnv.storeFile())));
-        QCOMPARE(Store::get("Skin", "Dir", "absent"), QStringLiteral("absent"));
+        QCOMPARE(Core::Store::get("Skin", "Dir", "absent"), QStringLiteral("absent"));
     }
 
     // -----------------------------------------------------------------------

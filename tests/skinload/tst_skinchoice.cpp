@@ -1,13 +1,15 @@
 // What the skin browser stores and opens: the valid-skin test, the order and
 // failure of the OK/Apply steps, and which link targets may be opened.
+#include "core/store.h"
 #include "skinload/links.h"
 #include "skinload/skinchoice.h"
 #include "tests/skinload/skinfixture.h"
-#include "core/store.h"
 #include "tests/support/testenv.h"
 
 #include <QTemporaryDir>
 #include <QTest>
+
+using namespace Dialmere;
 
 using namespace Dialmere::SkinLoad;
 
@@ -52,9 +54,9 @@ private slots:
         QVERIFY(!SkinChoice::isSkinSelected());
         const QString d = m_tmp.path() + "/stored/";
         Fixture::writeFile(d + "s.ini", "[skin]\n");
-        Store::save("Skin", "Dir", d);
+        Core::Store::save("Skin", "Dir", d);
         QVERIFY(!SkinChoice::isSkinSelected());
-        Store::save("Skin", "Name", "s.ini");
+        Core::Store::save("Skin", "Name", "s.ini");
         QVERIFY(SkinChoice::isSkinSelected());
     }
 
@@ -132,12 +134,12 @@ private slots:
 
     void choiceReachesTheStore() {
         testEnv.clearStore();
-        Store::save("Skin", "Type", "px");
+        Core::Store::save("Skin", "Type", "px");
         // No clock listens in this test: every write is made, the signal fails.
         QCOMPARE(SkinChoice::storeChoice("/skins", "Blue.ini"), SkinChoice::Stored::Saved);
-        QCOMPARE(Store::get("Skin", "Dir", "?"), QString("/skins/"));
-        QCOMPARE(Store::get("Skin", "Name", "?"), QString("Blue.ini"));
-        QCOMPARE(Store::get("Skin", "Type", "?"), QString("dm"));
+        QCOMPARE(Core::Store::get("Skin", "Dir", "?"), QString("/skins/"));
+        QCOMPARE(Core::Store::get("Skin", "Name", "?"), QString("Blue.ini"));
+        QCOMPARE(Core::Store::get("Skin", "Type", "?"), QString("dm"));
     }
 
     // OK and Apply store the chosen file's own format, so the clock reads an
@@ -157,9 +159,9 @@ private slots:
         const QString dir = m_tmp.path() + "/formats";
         Fixture::writeFile(dir + "/chosen.ini", text);
         SkinChoice::storeChoice(dir, "chosen.ini");
-        QCOMPARE(Store::get("Skin", "Dir", "?"), dir + "/");
-        QCOMPARE(Store::get("Skin", "Name", "?"), QString("chosen.ini"));
-        QCOMPARE(Store::get("Skin", "Type", "?"), type);
+        QCOMPARE(Core::Store::get("Skin", "Dir", "?"), dir + "/");
+        QCOMPARE(Core::Store::get("Skin", "Name", "?"), QString("chosen.ini"));
+        QCOMPARE(Core::Store::get("Skin", "Type", "?"), type);
     }
 
     void safeLinkUrl_data() {

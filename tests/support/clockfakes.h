@@ -4,8 +4,8 @@
 #pragma once
 
 #include "clock/csystrayicon.h"
-#include "tests/support/fakes.h"
 #include "clock/filecommondialog.h"
+#include "tests/support/fakes.h"
 
 #include <QList>
 #include <QPointer>
@@ -43,7 +43,7 @@ public:
     QList<Asked> asked;
 
 private:
-    Seams::Scoped<FileDialogBackend> m_installed{*this};
+    App::Seams::Scoped<FileDialogBackend> m_installed{*this};
 };
 
 // A tray backend that notes every request. With `refuse` the desktop refuses
@@ -93,7 +93,7 @@ public:
     bool noTray = false;
 
 private:
-    Seams::Scoped<TrayBackendMaker> m_installed{*this};
+    App::Seams::Scoped<TrayBackendMaker> m_installed{*this};
 };
 
 } // namespace Dialmere::Clock

@@ -2,6 +2,8 @@
 
 #include "core/store.h"
 
+using namespace Dialmere;
+
 QMessageBox::StandardButton FakeMessages::ask(QWidget*, QMessageBox::Icon icon,
                                               const QString& title, const QString& text,
                                               QMessageBox::StandardButtons) {
@@ -71,7 +73,7 @@ bool FakePublisher::save(const QString& section, const QString& key, const QStri
     log.append(key + QLatin1Char('=') + text);
     if (log.size() - 1 == failAt)
         return false;
-    return !toStore || Store::save(section, key, text);
+    return !toStore || Core::Store::save(section, key, text);
 }
 
 bool FakePublisher::sendKey(int keyCode, bool wait) {

@@ -23,7 +23,7 @@ struct ShownMessage {
 };
 
 // Message boxes that note what they show and answer at once.
-class FakeMessages : public Seams::Messages {
+class FakeMessages : public Dialmere::App::Seams::Messages {
 public:
     QMessageBox::StandardButton ask(QWidget* parent, QMessageBox::Icon icon, const QString& title,
                                     const QString& text,
@@ -45,12 +45,12 @@ public:
     int beeps = 0;
 
 private:
-    Seams::Scoped<Seams::Messages> m_installed{*this};
+    Dialmere::App::Seams::Scoped<Dialmere::App::Seams::Messages> m_installed{*this};
 };
 
 // Starts nothing: notes each program with its arguments. An empty program is
 // refused, as the real starter refuses it.
-class FakeProcesses : public Seams::Processes {
+class FakeProcesses : public Dialmere::App::Seams::Processes {
 public:
     bool startDetached(const QString& program, const QStringList& arguments) override;
     // Gives the id 4242 and runs onStart before the start is noted.
@@ -70,25 +70,25 @@ public:
     std::function<void()> onStart;
 
 private:
-    Seams::Scoped<Seams::Processes> m_installed{*this};
+    Dialmere::App::Seams::Scoped<Dialmere::App::Seams::Processes> m_installed{*this};
 };
 
 // A clock that shows `time` until the test moves it.
-class FakeClock : public Seams::Clock {
+class FakeClock : public Dialmere::App::Seams::Clock {
 public:
     explicit FakeClock(const QDateTime& start = QDateTime()) : time(start) {}
     QDateTime now() const override { return time; }
     QDateTime time;
 
 private:
-    Seams::Scoped<Seams::Clock> m_installed{*this};
+    Dialmere::App::Seams::Scoped<Dialmere::App::Seams::Clock> m_installed{*this};
 };
 
 // Stands in for the store writes and the key signal of a module: notes every
 // step in order, passes the writes on to the real store when `toStore` is set,
 // and fails the step numbered `failAt` (from 0, writes and keys counted
 // together). A failed write does not reach the store.
-class FakePublisher : public Seams::Publisher {
+class FakePublisher : public Dialmere::App::Seams::Publisher {
 public:
     struct Write {
         QString section, key, text;
@@ -113,7 +113,7 @@ public:
     bool keyTaken = true; // what a key that does not fail returns
 
 private:
-    Seams::Scoped<Seams::Publisher> m_installed{*this};
+    Dialmere::App::Seams::Scoped<Dialmere::App::Seams::Publisher> m_installed{*this};
 };
 
 // The offscreen platform cannot shape or raise windows and says so each time;

@@ -3,9 +3,9 @@
 // lifetime.
 #pragma once
 
-#include "tests/support/fakes.h"
 #include "skinload/filelists.h"
 #include "skinload/links.h"
+#include "tests/support/fakes.h"
 
 #include <QList>
 #include <QUrl>
@@ -22,7 +22,7 @@ public:
     QList<QUrl> opened;
 
 private:
-    Seams::Scoped<Links::Opener> m_installed{*this};
+    App::Seams::Scoped<Links::Opener> m_installed{*this};
 };
 
 // The drives a test names instead of the system's mounts.
@@ -33,7 +33,7 @@ public:
     QList<Volume> drives;
 
 private:
-    Seams::Scoped<VolumeSource> m_installed{*this};
+    App::Seams::Scoped<VolumeSource> m_installed{*this};
 };
 
 } // namespace Dialmere::SkinLoad

@@ -2,15 +2,17 @@
 // the stored place, in the skin's size and outline (the desktop shows through
 // the transparent corners), stays out of the taskbar, and F10 typed on it
 // ends it with its place stored.
+#include "core/store.h"
 #include "skin/inireader.h"
 #include "skin/modskin.h"
 #include "skin/region.h"
-#include "core/store.h"
 #include "tests/support/testenv.h"
 #include "tests/support/xdriver.h"
 
 #include <QWidget>
 #include <QtTest>
+
+using namespace Dialmere;
 
 static TestEnv testEnv;
 
@@ -65,11 +67,11 @@ QString reload(const QString& id) {
 // and 138 x 28) at `left`, `top` pixels; its window id once it is shown.
 QString startClock(QProcess& clock, int left, int top) {
     const QString bin = X::binDir();
-    Store::save("Skin", "Dir", bin + "/skins/tidewater/");
-    Store::save("Skin", "Name", "tidewater.ini");
-    Store::save("Skin", "Type", "dm");
-    Store::save("Settings", "LeftStart", QString::number(left * 15));
-    Store::save("Settings", "TopStart", QString::number(top * 15));
+    Core::Store::save("Skin", "Dir", bin + "/skins/tidewater/");
+    Core::Store::save("Skin", "Name", "tidewater.ini");
+    Core::Store::save("Skin", "Type", "dm");
+    Core::Store::save("Settings", "LeftStart", QString::number(left * 15));
+    Core::Store::save("Settings", "TopStart", QString::number(top * 15));
     clock.setProcessChannelMode(QProcess::ForwardedChannels);
     clock.start(bin + "/Dialmere", {});
     if (!clock.waitForStarted())
@@ -110,11 +112,11 @@ void SysClock::mapsShapedAtItsPlaceAndQuitsOnF10() {
     const QString dir = bin + "/skins/tidewater/";
     const QString ini = dir + "tidewater.ini";
     QVERIFY(QFile::exists(ini));
-    Store::save("Skin", "Dir", dir);
-    Store::save("Skin", "Name", "tidewater.ini");
-    Store::save("Skin", "Type", "dm");
-    Store::save("Settings", "LeftStart", "3000"); // 200 pixels
-    Store::save("Settings", "TopStart", "1500");  // 100 pixels
+    Core::Store::save("Skin", "Dir", dir);
+    Core::Store::save("Skin", "Name", "tidewater.ini");
+    Core::Store::save("Skin", "Type", "dm");
+    Core::Store::save("Settings", "LeftStart", "3000"); // 200 pixels
+    Core::Store::save("Settings", "TopStart", "1500");  // 100 pixels
 
     const QImage desktop = X::grab();
     QProcess clock;
@@ -123,10 +125,10 @@ void SysClock::mapsShapedAtItsPlaceAndQuitsOnF10() {
     QString id;
     QTRY_VERIFY_WITH_TIMEOUT(!(id = clockWindow()).isEmpty(), 10000);
 
-    const QImage face(dir + readIniValue(ini, "background", "image"));
+    const QImage face(dir + Skins::readIniValue(ini, "background", "image"));
     QVERIFY(!face.isNull());
-    const QSize size(int(leadingNumber(readIniValue(ini, "background", "width"))),
-                     int(leadingNumber(readIniValue(ini, "background", "height"))));
+    const QSize size(int(Skins::leadingNumber(Skins::readIniValue(ini, "background", "width"))),
+                     int(Skins::leadingNumber(Skins::readIniValue(ini, "background", "height"))));
     QTRY_COMPARE_WITH_TIMEOUT(X::geometry(id), QRect(QPoint(200, 100), size), 5000);
 
     // A skin reload right after the window manager took the window keeps
@@ -143,7 +145,7 @@ void SysClock::mapsShapedAtItsPlaceAndQuitsOnF10() {
     // Always on top, taken from the store on F5, and back: the window stays
     // where it is, shown, and keeps its other states.
     for (const char* onTop : {"1", "0"}) {
-        Store::save("Settings", "OnTop", onTop);
+        Core::Store::save("Settings", "OnTop", onTop);
         X::xdo({"key", "--window", id, "F5"});
         const bool above = QByteArray(onTop) == "1";
         QTRY_COMPARE_WITH_TIMEOUT(X::netWmState(id).contains("_NET_WM_STATE_ABOVE"), above, 5000);
@@ -158,7 +160,7 @@ void SysClock::mapsShapedAtItsPlaceAndQuitsOnF10() {
 
     // The window shows the face where the outline has it and the desktop
     // elsewhere: no magenta, and the transparent corners as before.
-    const QRegion outline = bitmapToRegion(face, qRgb(255, 0, 255)) & QRect(QPoint(), size);
+    const QRegion outline = Skins::bitmapToRegion(face, qRgb(255, 0, 255)) & QRect(QPoint(), size);
     QVERIFY(!outline.isEmpty());
     QVERIFY(outline != QRegion(QRect(QPoint(), size))); // the sample has an odd outline
     QImage shot;
@@ -189,9 +191,9 @@ void SysClock::mapsShapedAtItsPlaceAndQuitsOnF10() {
     QVERIFY(clock.waitForFinished(10000));
     QCOMPARE(clock.exitStatus(), QProcess::NormalExit);
     QCOMPARE(clock.exitCode(), 0);
-    QCOMPARE(Store::get("Settings", "LeftStart", ""), QString("3000"));
-    QCOMPARE(Store::get("Settings", "TopStart", ""), QString("1500"));
-    QCOMPARE(Store::get("Settings", "OnTop", ""), QString("False"));
+    QCOMPARE(Core::Store::get("Settings", "LeftStart", ""), QString("3000"));
+    QCOMPARE(Core::Store::get("Settings", "TopStart", ""), QString("1500"));
+    QCOMPARE(Core::Store::get("Settings", "OnTop", ""), QString("False"));
 }
 
 // Always on top switched on and off, each followed by a reload (the window is
@@ -202,7 +204,7 @@ void SysClock::statesSurviveOnTopAndReload() {
     QString id = startClock(clock, 200, 100);
     QVERIFY(!id.isEmpty());
     for (const char* onTop : {"True", "False", "True"}) {
-        Store::save("Settings", "OnTop", onTop);
+        Core::Store::save("Settings", "OnTop", onTop);
         X::xdo({"key", "--window", id, "F5"});
         const bool above = QByteArray(onTop) == "True";
         QTRY_COMPARE_WITH_TIMEOUT(X::netWmState(id).contains("_NET_WM_STATE_ABOVE"), above, 10000);
@@ -222,8 +224,8 @@ void SysClock::statesSurviveOnTopAndReload() {
 // frame included, both where the program asks the window manager to put it
 // (one that obeys puts it exactly there) and where this one does.
 void SysClock::windowsItOpensStayOnItsScreen() {
-    Store::save("Modules", "Name0", "Tool");
-    Store::save("Modules", "Exe0", "/bin/true");
+    Core::Store::save("Modules", "Name0", "Tool");
+    Core::Store::save("Modules", "Exe0", "/bin/true");
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     struct Route {
         const char* caption;

@@ -2,15 +2,17 @@
 // window is translucent, so a skin's half-transparent edge shows the blend of
 // the skin and the desktop behind it, the key colour shows the desktop, and
 // clicks go through where nothing of the face shows.
-#include "desktop/compositor.h"
 #include "app/keysignal.h"
 #include "core/store.h"
+#include "desktop/compositor.h"
 #include "tests/support/testenv.h"
 #include "tests/support/xdriver.h"
 
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QtTest>
+
+using namespace Dialmere;
 
 static TestEnv testEnv;
 
@@ -35,7 +37,7 @@ private slots:
 
 void SysCompositedClock::softEdgesBlendWithTheDesktop() {
     // Compositing has begun when the manager owns the screen's selection.
-    QTRY_VERIFY_WITH_TIMEOUT(compositorRunning(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(Desktop::compositorRunning(), 10000);
 
     // A 120 x 60 face: opaque blue, a band x 40..59 of white at half alpha,
     // the key colour at x 80..99, fully transparent from x 100.
@@ -54,11 +56,11 @@ void SysCompositedClock::softEdgesBlendWithTheDesktop() {
     ini.write("[background]\nimage=face.png\nhideimage=face.png\nwidth=120\nheight=60\n"
               "[clock]\noffset=2,40\nwidth=30\nheight=16\nfontsize=6\n");
     ini.close();
-    Store::save("Skin", "Dir", skin.path() + "/");
-    Store::save("Skin", "Name", "skin.ini");
-    Store::save("Skin", "Type", "dm");
-    Store::save("Settings", "LeftStart", "3000"); // 200 pixels
-    Store::save("Settings", "TopStart", "1500");  // 100 pixels
+    Core::Store::save("Skin", "Dir", skin.path() + "/");
+    Core::Store::save("Skin", "Name", "skin.ini");
+    Core::Store::save("Skin", "Type", "dm");
+    Core::Store::save("Settings", "LeftStart", "3000"); // 200 pixels
+    Core::Store::save("Settings", "TopStart", "1500");  // 100 pixels
 
     const QRect place(200, 100, 120, 60);
     const QImage before = X::grab();
@@ -94,7 +96,7 @@ void SysCompositedClock::softEdgesBlendWithTheDesktop() {
     X::drag(half, QPoint(20, 20));
     QTRY_COMPARE_WITH_TIMEOUT(X::geometry(id).topLeft(), QPoint(220, 120), 5000);
 
-    QVERIFY(KeySignal::send(KeySignal::F10, true));
+    QVERIFY(App::KeySignal::send(App::KeySignal::F10, true));
     if (!clock.waitForFinished(10000)) {
         clock.kill();
         clock.waitForFinished();

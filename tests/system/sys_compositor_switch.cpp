@@ -2,15 +2,17 @@
 // skin load (F2) takes it. Without one a half-transparent edge is drawn
 // opaque (it is at half alpha, so it stays in the shape); with one it shows
 // the blend of skin and desktop; without one again it is opaque once more.
-#include "desktop/compositor.h"
 #include "app/keysignal.h"
 #include "core/store.h"
+#include "desktop/compositor.h"
 #include "tests/support/testenv.h"
 #include "tests/support/xdriver.h"
 
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QtTest>
+
+using namespace Dialmere;
 
 static TestEnv testEnv;
 
@@ -41,7 +43,7 @@ private slots:
 };
 
 void SysCompositorSwitch::f2TakesACompositorStartedOrStopped() {
-    QVERIFY2(!compositorRunning(), "this test starts its own compositing manager");
+    QVERIFY2(!Desktop::compositorRunning(), "this test starts its own compositing manager");
     // 80 x 40: opaque blue, then white at half alpha from x 40.
     QTemporaryDir skin;
     QImage face(80, 40, QImage::Format_ARGB32);
@@ -56,11 +58,11 @@ void SysCompositorSwitch::f2TakesACompositorStartedOrStopped() {
     ini.write("[background]\nimage=face.png\nhideimage=face.png\nwidth=80\nheight=40\n"
               "[clock]\noffset=2,2\nwidth=30\nheight=12\nfontsize=6\n");
     ini.close();
-    Store::save("Skin", "Dir", skin.path() + "/");
-    Store::save("Skin", "Name", "skin.ini");
-    Store::save("Skin", "Type", "dm");
-    Store::save("Settings", "LeftStart", "4500"); // 300 pixels
-    Store::save("Settings", "TopStart", "3000");  // 200 pixels
+    Core::Store::save("Skin", "Dir", skin.path() + "/");
+    Core::Store::save("Skin", "Name", "skin.ini");
+    Core::Store::save("Skin", "Type", "dm");
+    Core::Store::save("Settings", "LeftStart", "4500"); // 300 pixels
+    Core::Store::save("Settings", "TopStart", "3000");  // 200 pixels
     const QPoint half(360, 220);
 
     QProcess clock;
@@ -74,24 +76,24 @@ void SysCompositorSwitch::f2TakesACompositorStartedOrStopped() {
     compositor.setProcessChannelMode(QProcess::ForwardedChannels);
     compositor.start("xcompmgr", {});
     QVERIFY(compositor.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(compositorRunning(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(Desktop::compositorRunning(), 10000);
     // xcompmgr paints the desktop itself: what lies behind the clock now.
     QTest::qWait(300);
     const QColor desk = X::grab().pixelColor(half + QPoint(0, 60));
     const QColor blend((255 + desk.red()) / 2, (255 + desk.green()) / 2, (255 + desk.blue()) / 2);
-    QVERIFY(KeySignal::send(KeySignal::F2, true));
+    QVERIFY(App::KeySignal::send(App::KeySignal::F2, true));
     seen = waitForPixel(half, blend);
     QVERIFY2(near(seen, blend), qPrintable(text(seen) + " wanted " + text(blend)));
 
     compositor.terminate();
     QVERIFY(compositor.waitForFinished(5000));
-    QTRY_VERIFY_WITH_TIMEOUT(!compositorRunning(), 10000);
-    QVERIFY(KeySignal::send(KeySignal::F2, true));
+    QTRY_VERIFY_WITH_TIMEOUT(!Desktop::compositorRunning(), 10000);
+    QVERIFY(App::KeySignal::send(App::KeySignal::F2, true));
     seen = waitForPixel(half, Qt::white);
     QVERIFY2(near(seen, Qt::white), qPrintable(text(seen)));
     QCOMPARE(X::grab().pixelColor(half - QPoint(40, 0)), QColor(20, 60, 200));
 
-    QVERIFY(KeySignal::send(KeySignal::F10, true));
+    QVERIFY(App::KeySignal::send(App::KeySignal::F10, true));
     if (!clock.waitForFinished(10000)) {
         clock.kill();
         clock.waitForFinished();

@@ -2,8 +2,8 @@
 // server with a window manager, driven by real keys and pointer moves.
 #include "core/keys.h"
 #include "core/store.h"
-#include "tests/support/testenv.h"
 #include "core/timeformat.h"
+#include "tests/support/testenv.h"
 
 #include "tests/support/xdriver.h"
 
@@ -11,6 +11,8 @@
 
 #include <QElapsedTimer>
 #include <QWidget>
+
+using namespace Dialmere;
 
 static TestEnv testEnv;
 
@@ -56,7 +58,7 @@ struct Module {
 };
 
 QString settings(const char* key) {
-    return Store::get(Keys::Section::Settings, key, "<absent>");
+    return Core::Store::get(Core::Keys::Section::Settings, key, "<absent>");
 }
 
 } // namespace
@@ -105,11 +107,11 @@ void TestDialogs::settingsOkWithoutClock() {
 void TestDialogs::settingsOkReloadsTheClock() {
     const QString skins = X::binDir() + "/skins/tidewater/";
     QVERIFY(QFile::exists(skins + "tidewater.ini"));
-    QVERIFY(Store::save("Skin", "Type", "dm"));
-    QVERIFY(Store::save("Skin", "Dir", skins));
-    QVERIFY(Store::save("Skin", "Name", "tidewater.ini"));
-    QVERIFY(Store::save("Settings", "OnTop", "True")); // as the clock leaves it
-    QVERIFY(Store::save("Settings", "DateToolTip", "0"));
+    QVERIFY(Core::Store::save("Skin", "Type", "dm"));
+    QVERIFY(Core::Store::save("Skin", "Dir", skins));
+    QVERIFY(Core::Store::save("Skin", "Name", "tidewater.ini"));
+    QVERIFY(Core::Store::save("Settings", "OnTop", "True")); // as the clock leaves it
+    QVERIFY(Core::Store::save("Settings", "DateToolTip", "0"));
 
     Module clock("Dialmere", X::binDir() + "/Dialmere");
     const QString clockId = X::waitForWindow("Dialmere");
@@ -121,7 +123,7 @@ void TestDialogs::settingsOkReloadsTheClock() {
     QVERIFY(changesEverySecond(face));
 
     // Only the clock's F5 reload writes this back.
-    QVERIFY(Store::save("Settings", "Version", "reloaded?"));
+    QVERIFY(Core::Store::save("Settings", "Version", "reloaded?"));
     Module dialog("DMSettings");
     const QString id = X::waitForWindow("Settings");
     QVERIFY(!id.isEmpty());
@@ -165,12 +167,12 @@ void TestDialogs::alarmTypedTime() {
     X::type("7:30 pm");
     X::keys(id, {"Return"});
     QVERIFY(m.endsWithin(3000));
-    QCOMPARE(Store::get("Alarm", "Time", ""), formatTime(QTime(19, 30), "hh:mm:00"));
-    QCOMPARE(Store::get("Alarm", "Type", ""), QStringLiteral("0"));
+    QCOMPARE(Core::Store::get("Alarm", "Time", ""), Core::formatTime(QTime(19, 30), "hh:mm:00"));
+    QCOMPARE(Core::Store::get("Alarm", "Type", ""), QStringLiteral("0"));
 }
 
 void TestDialogs::aboutDragAndClose() {
-    QVERIFY(Store::save("Settings", "Version", "1.1.0"));
+    QVERIFY(Core::Store::save("Settings", "Version", "1.1.0"));
     Module m("DMAbout");
     const QString id = X::waitForWindow("About Dialmere");
     QVERIFY(!id.isEmpty());

@@ -7,6 +7,8 @@
 
 #include <QtTest>
 
+using namespace Dialmere;
+
 static TestEnv testEnv;
 
 namespace {
@@ -39,11 +41,11 @@ private:
 void TestLateTray::initTestCase() {
     const QString skins = X::binDir() + "/skins/";
     QVERIFY(QFile::exists(skins + "ember/ember.ini"));
-    Store::save("Skin", "Dir", skins + "ember/");
-    Store::save("Skin", "Name", "ember.ini");
-    Store::save("Skin", "Type", "dm");
-    Store::save("Settings", "LeftStart", "6000"); // 400 px
-    Store::save("Settings", "TopStart", "4500");  // 300 px
+    Core::Store::save("Skin", "Dir", skins + "ember/");
+    Core::Store::save("Skin", "Name", "ember.ini");
+    Core::Store::save("Skin", "Type", "dm");
+    Core::Store::save("Settings", "LeftStart", "6000"); // 400 px
+    Core::Store::save("Settings", "TopStart", "4500");  // 300 px
 
     m_clock.setProcessChannelMode(QProcess::ForwardedChannels);
     m_clock.start(X::binDir() + "/Dialmere", {});

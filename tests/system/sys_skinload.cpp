@@ -1,28 +1,30 @@
 // The skin browser on a real X server with a window manager: its window, the
 // preview cut to the skin's outline on the screen, a choice made with the real
 // pointer and keyboard, and Escape and the close box counting as Cancel.
+#include "core/store.h"
+#include "core/twips.h"
 #include "skin/inireader.h"
 #include "skin/modskin.h"
 #include "skin/skinformat.h"
-#include "core/store.h"
 #include "tests/support/testenv.h"
-#include "core/twips.h"
 #include "tests/support/xdriver.h"
 
 #include <QApplication>
+
+using namespace Dialmere;
 
 static TestEnv testEnv;
 
 namespace {
 
 int px(int twips) {
-    return qRound(twips / twipsPerPixelX());
+    return qRound(twips / Core::twipsPerPixelX());
 }
 int py(int twips) {
-    return qRound(twips / twipsPerPixelY());
+    return qRound(twips / Core::twipsPerPixelY());
 }
 QString stored(const char* key) {
-    return Store::get("Skin", key, "<absent>");
+    return Core::Store::get("Skin", key, "<absent>");
 }
 QString skinsDir() {
     return QDir(X::binDir() + "/skins").canonicalPath();
@@ -45,8 +47,8 @@ private:
         QVERIFY2(!m_window.isEmpty(), "the browser's window did not come");
     }
     void storeSkin(const QString& folder, const QString& name) {
-        Store::save("Skin", "Dir", skinsDir() + "/" + folder + "/");
-        Store::save("Skin", "Name", name);
+        Core::Store::save("Skin", "Dir", skinsDir() + "/" + folder + "/");
+        Core::Store::save("Skin", "Name", name);
     }
     // waitForFinished() is false for a process that has already ended.
     bool browserEnded() {
@@ -89,11 +91,11 @@ private slots:
         startBrowser();
         const QString dir = skinsDir() + "/" + folder + "/";
         const QString ini = dir + folder + ".ini";
-        const QString type = SkinFormat::recogniseType(ini);
-        const QImage shown(dir + SkinFormat::pictureValue(ini, type, false));
-        const QImage hidden(dir + SkinFormat::pictureValue(ini, type, true));
+        const QString type = Skins::SkinFormat::recogniseType(ini);
+        const QImage shown(dir + Skins::SkinFormat::pictureValue(ini, type, false));
+        const QImage hidden(dir + Skins::SkinFormat::pictureValue(ini, type, true));
         QVERIFY(!shown.isNull() && !hidden.isNull());
-        const QRgb transparent = colourValueToRgb(SkinFormat::transColour(ini, type));
+        const QRgb transparent = Skins::colourValueToRgb(Skins::SkinFormat::transColour(ini, type));
 
         const QRect box(client().topLeft() + QPoint(px(4260), py(15)), QSize(px(3180), py(2175)));
         X::ShapeCheck c;

@@ -3,30 +3,32 @@
 // shows no window; a skin chosen with the real pointer and keyboard brings the
 // clock up in that skin's size and outline; Cancel ends the clock; Apply while
 // the clock runs makes it reload.
-#include "skin/inireader.h"
 #include "app/keysignal.h"
+#include "core/store.h"
+#include "core/twips.h"
+#include "skin/inireader.h"
 #include "skin/modskin.h"
 #include "skin/skinformat.h"
-#include "core/store.h"
 #include "tests/support/testenv.h"
-#include "core/twips.h"
 #include "tests/support/xdriver.h"
 
 #include <QApplication>
 #include <QSet>
+
+using namespace Dialmere;
 
 static TestEnv testEnv;
 
 namespace {
 
 int px(int twips) {
-    return qRound(twips / twipsPerPixelX());
+    return qRound(twips / Core::twipsPerPixelX());
 }
 int py(int twips) {
-    return qRound(twips / twipsPerPixelY());
+    return qRound(twips / Core::twipsPerPixelY());
 }
 QString stored(const char* section, const char* key) {
-    return Store::get(section, key, "<absent>");
+    return Core::Store::get(section, key, "<absent>");
 }
 QString skinsDir() {
     return QDir(X::binDir() + "/skins").canonicalPath();
@@ -126,17 +128,19 @@ private:
     void verifyClockShows(const QString& id, const QString& folder) {
         const QString dir = skinsDir() + "/" + folder + "/";
         const QString ini = dir + QDir(dir).entryList({"*.ini"}).value(0);
-        const QString type = SkinFormat::recogniseType(ini);
-        const QImage face(dir + SkinFormat::pictureValue(ini, type, false));
+        const QString type = Skins::SkinFormat::recogniseType(ini);
+        const QImage face(dir + Skins::SkinFormat::pictureValue(ini, type, false));
         QVERIFY(!face.isNull());
-        const SkinFormat::KeyTable& table = SkinFormat::keyTable(type);
+        const Skins::SkinFormat::KeyTable& table = Skins::SkinFormat::keyTable(type);
         const QString section = table.sections[1];
         const QSize size =
-            type == "ol" ? face.size()
-                         : QSize(int(leadingNumber(readIniValue(ini, section, table.keys[7]))),
-                                 int(leadingNumber(readIniValue(ini, section, table.keys[8]))));
+            type == "ol"
+                ? face.size()
+                : QSize(
+                      int(Skins::leadingNumber(Skins::readIniValue(ini, section, table.keys[7]))),
+                      int(Skins::leadingNumber(Skins::readIniValue(ini, section, table.keys[8]))));
         QTRY_COMPARE_WITH_TIMEOUT(X::geometry(id).size(), size, 5000);
-        const QRgb transparent = colourValueToRgb(SkinFormat::transColour(ini, type));
+        const QRgb transparent = Skins::colourValueToRgb(Skins::SkinFormat::transColour(ini, type));
         X::ShapeCheck c;
         // Once it is painted.
         X::waitFor([&] {
@@ -210,10 +214,10 @@ private slots:
         const QString dir = skinsDir() + "/" + folder + "/";
         QCOMPARE(stored("Skin", "Dir"), dir);
         const QString name = stored("Skin", "Name");
-        QCOMPARE(stored("Skin", "Type"), SkinFormat::recogniseType(dir + name));
+        QCOMPARE(stored("Skin", "Type"), Skins::SkinFormat::recogniseType(dir + name));
         QCOMPARE(m_clock.state(), QProcess::Running);
 
-        KeySignal::send(KeySignal::F10, true);
+        App::KeySignal::send(App::KeySignal::F10, true);
         QVERIFY(ended(m_clock));
     }
 
@@ -260,9 +264,9 @@ private slots:
         const QStringList folders = skinFolders();
         const QString first = folders.at(0), second = folders.at(1);
         const QString secondDir = skinsDir() + "/" + second + "/";
-        Store::save("Skin", "Dir", secondDir);
-        Store::save("Skin", "Name", QDir(secondDir).entryList({"*.ini"}).value(0));
-        Store::save("Skin", "Type", "dm");
+        Core::Store::save("Skin", "Dir", secondDir);
+        Core::Store::save("Skin", "Name", QDir(secondDir).entryList({"*.ini"}).value(0));
+        Core::Store::save("Skin", "Type", "dm");
         startClock();
         const QString id = waitForClockWindow();
         QVERIFY2(!id.isEmpty(), "the clock did not appear");
@@ -289,7 +293,7 @@ private slots:
         QVERIFY(ended(m_browser));
         QCOMPARE(stored("Skin", "Dir"), skinsDir() + "/" + first + "/");
         QCOMPARE(m_clock.state(), QProcess::Running);
-        KeySignal::send(KeySignal::F10, true);
+        App::KeySignal::send(App::KeySignal::F10, true);
         QVERIFY(ended(m_clock));
     }
 };

@@ -8,6 +8,8 @@
 #include <QtTest>
 #include <csignal>
 
+using namespace Dialmere;
+
 static TestEnv testEnv;
 
 namespace {
@@ -54,13 +56,13 @@ private:
 void TestTrayDesktop::initTestCase() {
     const QString skins = X::binDir() + "/skins/";
     QVERIFY(QFile::exists(skins + "ember/ember.ini"));
-    Store::save("Skin", "Dir", skins + "ember/");
-    Store::save("Skin", "Name", "ember.ini");
-    Store::save("Skin", "Type", "dm");
-    Store::save("Settings", "LeftStart", "6000"); // 400 px
-    Store::save("Settings", "TopStart", "4500");  // 300 px
-    Store::save("Modules", "Name0", "Alpha");
-    Store::save("Modules", "Exe0", "/bin/true");
+    Core::Store::save("Skin", "Dir", skins + "ember/");
+    Core::Store::save("Skin", "Name", "ember.ini");
+    Core::Store::save("Skin", "Type", "dm");
+    Core::Store::save("Settings", "LeftStart", "6000"); // 400 px
+    Core::Store::save("Settings", "TopStart", "4500");  // 300 px
+    Core::Store::save("Modules", "Name0", "Alpha");
+    Core::Store::save("Modules", "Exe0", "/bin/true");
 
     m_clock.setProcessChannelMode(QProcess::ForwardedChannels);
     m_clock.start(X::binDir() + "/Dialmere", {});
@@ -103,7 +105,7 @@ void TestTrayDesktop::secondStartBringsTheClockBackAndEnds() {
 // A clock dragged to a new place and then sent SIGTERM stores that place, its
 // on-top state and the module list, and takes its tray icon away.
 void TestTrayDesktop::politeKillStoresEverything() {
-    Store::save("Modules", "Name1", "left over");
+    Core::Store::save("Modules", "Name1", "left over");
     X::drag(X::geometry(m_window).topLeft() + QPoint(20, 26), QPoint(-100, 60));
     QTRY_COMPARE_WITH_TIMEOUT(X::geometry(m_window).topLeft(), QPoint(300, 360), 3000);
 
@@ -111,11 +113,11 @@ void TestTrayDesktop::politeKillStoresEverything() {
     QVERIFY(m_clock.waitForFinished(10000));
     QCOMPARE(m_clock.exitStatus(), QProcess::NormalExit);
     QCOMPARE(m_clock.exitCode(), 0);
-    QCOMPARE(Store::get("Settings", "LeftStart", "?"), QStringLiteral("4500"));
-    QCOMPARE(Store::get("Settings", "TopStart", "?"), QStringLiteral("5400"));
-    QCOMPARE(Store::get("Settings", "OnTop", "?"), QStringLiteral("False"));
-    QCOMPARE(Store::get("Modules", "Name0", "?"), QStringLiteral("Alpha"));
-    QCOMPARE(Store::get("Modules", "Name1", "?"), QString());
+    QCOMPARE(Core::Store::get("Settings", "LeftStart", "?"), QStringLiteral("4500"));
+    QCOMPARE(Core::Store::get("Settings", "TopStart", "?"), QStringLiteral("5400"));
+    QCOMPARE(Core::Store::get("Settings", "OnTop", "?"), QStringLiteral("False"));
+    QCOMPARE(Core::Store::get("Modules", "Name0", "?"), QStringLiteral("Alpha"));
+    QCOMPARE(Core::Store::get("Modules", "Name1", "?"), QString());
     QTRY_VERIFY_WITH_TIMEOUT(clockWindows().isEmpty(), 3000); // the icon went too
 }
 

@@ -1,13 +1,15 @@
 // Using the real clock on an X server with a window manager and a tray host:
 // the tray icon, the popup menu from the clock and from the tray, Minimize and
 // Restore, a key signal from another process, dragging and docking, and Quit.
-#include "core/keys.h"
 #include "app/keysignal.h"
+#include "core/keys.h"
 #include "core/store.h"
 #include "tests/support/testenv.h"
 #include "tests/support/xdriver.h"
 
 #include <QtTest>
+
+using namespace Dialmere;
 
 static TestEnv testEnv;
 
@@ -56,14 +58,14 @@ private:
 void TestTrayUse::initTestCase() {
     const QString skins = X::binDir() + "/skins/";
     QVERIFY2(QFile::exists(skins + "ember/ember.ini"), qPrintable(skins));
-    Store::save("Skin", "Dir", skins + "ember/");
-    Store::save("Skin", "Name", "ember.ini");
-    Store::save("Skin", "Type", "dm");
-    Store::save("Settings", "LeftStart", "6000"); // 400 px
-    Store::save("Settings", "TopStart", "4500");  // 300 px
-    Store::save("Settings", "Dock", "False");
-    Store::save("Modules", "Name0", "Alpha");
-    Store::save("Modules", "Exe0", "/bin/true");
+    Core::Store::save("Skin", "Dir", skins + "ember/");
+    Core::Store::save("Skin", "Name", "ember.ini");
+    Core::Store::save("Skin", "Type", "dm");
+    Core::Store::save("Settings", "LeftStart", "6000"); // 400 px
+    Core::Store::save("Settings", "TopStart", "4500");  // 300 px
+    Core::Store::save("Settings", "Dock", "False");
+    Core::Store::save("Modules", "Name0", "Alpha");
+    Core::Store::save("Modules", "Exe0", "/bin/true");
 
     m_clock.setProcessChannelMode(QProcess::ForwardedChannels);
     m_clock.start(X::binDir() + "/Dialmere", {});
@@ -143,10 +145,10 @@ void TestTrayUse::doubleClickTogglesFaces() {
 // DMSettings stores and sends F5: the clock reloads its settings (here: on
 // top, and docking on) without moving.
 void TestTrayUse::keySignalFromAnotherProcessReloadsSettings() {
-    Store::save("Settings", "OnTop", "1");
-    Store::save("Settings", "Dock", "1");
-    Store::save("Settings", "DockDistance", "20");
-    QVERIFY(KeySignal::send(KeySignal::F5, true, 5000));
+    Core::Store::save("Settings", "OnTop", "1");
+    Core::Store::save("Settings", "Dock", "1");
+    Core::Store::save("Settings", "DockDistance", "20");
+    QVERIFY(App::KeySignal::send(App::KeySignal::F5, true, 5000));
     QTRY_VERIFY_WITH_TIMEOUT(X::hasState(m_window, "ABOVE"), 5000);
     QCOMPARE(clockGeometry().topLeft(), QPoint(400, 300));
 }
@@ -168,16 +170,16 @@ void TestTrayUse::dragMovesAndDocks() {
 // "Quit" is the bottom item: the module list and then the window's place are
 // stored, and the tray icon goes.
 void TestTrayUse::quitStoresModulesAndPlace() {
-    Store::save("Modules", "Name1", "left over");
+    Core::Store::save("Modules", "Name1", "left over");
     QVERIFY(chooseFromMenu(onDial(), 0));
     QVERIFY(m_clock.waitForFinished(10000));
     QCOMPARE(m_clock.exitCode(), 0);
-    QCOMPARE(Store::get("Modules", "Name0", "?"), QStringLiteral("Alpha"));
-    QCOMPARE(Store::get("Modules", "Exe0", "?"), QStringLiteral("/bin/true"));
-    QCOMPARE(Store::get("Modules", "Name1", "?"), QString());
-    QCOMPARE(Store::get("Settings", "LeftStart", "?"), QStringLiteral("0"));
-    QCOMPARE(Store::get("Settings", "TopStart", "?"), QStringLiteral("5700"));
-    QCOMPARE(Store::get("Settings", "OnTop", "?"), QStringLiteral("True"));
+    QCOMPARE(Core::Store::get("Modules", "Name0", "?"), QStringLiteral("Alpha"));
+    QCOMPARE(Core::Store::get("Modules", "Exe0", "?"), QStringLiteral("/bin/true"));
+    QCOMPARE(Core::Store::get("Modules", "Name1", "?"), QString());
+    QCOMPARE(Core::Store::get("Settings", "LeftStart", "?"), QStringLiteral("0"));
+    QCOMPARE(Core::Store::get("Settings", "TopStart", "?"), QStringLiteral("5700"));
+    QCOMPARE(Core::Store::get("Settings", "OnTop", "?"), QStringLiteral("True"));
     QVERIFY(clockWindows(true).isEmpty());
 }
 

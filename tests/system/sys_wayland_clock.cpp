@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using namespace Dialmere;
+
 static TestEnv testEnv;
 
 namespace {
@@ -103,9 +105,9 @@ void SysWaylandClock::initTestCase() {
 }
 
 void SysWaylandClock::runsOnXWaylandWhenThere() {
-    Store::save("Skin", "Dir", m_skin.path() + "/");
-    Store::save("Skin", "Name", "skin.ini");
-    Store::save("Skin", "Type", "dm");
+    Core::Store::save("Skin", "Dir", m_skin.path() + "/");
+    Core::Store::save("Skin", "Name", "skin.ini");
+    Core::Store::save("Skin", "Type", "dm");
     QProcess clock;
     clock.setProcessEnvironment(clockEnvironment(QString()));
     clock.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -118,7 +120,7 @@ void SysWaylandClock::runsOnXWaylandWhenThere() {
     // And nothing of it on the Wayland screen.
     const QString shots = testEnv.root() + "/shots";
     QCOMPARE(countPixels(waylandScreen(shots), kFace), 0);
-    QVERIFY(KeySignal::send(KeySignal::F10, true));
+    QVERIFY(App::KeySignal::send(App::KeySignal::F10, true));
     endClock(clock);
     QCOMPARE(clock.exitStatus(), QProcess::NormalExit);
     QCOMPARE(clock.exitCode(), 0);
@@ -133,12 +135,12 @@ void SysWaylandClock::drawsAndQuitsOnWaylandAlone_data() {
 
 void SysWaylandClock::drawsAndQuitsOnWaylandAlone() {
     QFETCH(QString, display);
-    Store::save("Skin", "Dir", m_skin.path() + "/");
-    Store::save("Skin", "Name", "skin.ini");
-    Store::save("Skin", "Type", "dm");
-    Store::save("Settings", "LeftStart", "3000");
-    Store::save("Settings", "TopStart", "1500");
-    Store::save("Settings", "OnTop", "True");
+    Core::Store::save("Skin", "Dir", m_skin.path() + "/");
+    Core::Store::save("Skin", "Name", "skin.ini");
+    Core::Store::save("Skin", "Type", "dm");
+    Core::Store::save("Settings", "LeftStart", "3000");
+    Core::Store::save("Settings", "TopStart", "1500");
+    Core::Store::save("Settings", "OnTop", "True");
     QProcess clock;
     clock.setProcessEnvironment(clockEnvironment(display));
     clock.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -158,14 +160,14 @@ void SysWaylandClock::drawsAndQuitsOnWaylandAlone() {
     QCOMPARE(countPixels(screen, QColor(255, 0, 255)), 0);
     QVERIFY(clock.state() == QProcess::Running);
 
-    QVERIFY(KeySignal::send(KeySignal::F10, true));
+    QVERIFY(App::KeySignal::send(App::KeySignal::F10, true));
     endClock(clock);
     QCOMPARE(clock.exitStatus(), QProcess::NormalExit);
     QCOMPARE(clock.exitCode(), 0);
     // The place of the last X11 session is kept; the rest is stored as usual.
-    QCOMPARE(Store::get("Settings", "LeftStart", ""), QString("3000"));
-    QCOMPARE(Store::get("Settings", "TopStart", ""), QString("1500"));
-    QCOMPARE(Store::get("Settings", "OnTop", ""), QString("True"));
+    QCOMPARE(Core::Store::get("Settings", "LeftStart", ""), QString("3000"));
+    QCOMPARE(Core::Store::get("Settings", "TopStart", ""), QString("1500"));
+    QCOMPARE(Core::Store::get("Settings", "OnTop", ""), QString("True"));
     QTRY_COMPARE_WITH_TIMEOUT(countPixels(waylandScreen(shots), kFace), 0, 5000);
 }
 

@@ -8,6 +8,8 @@
 
 #include <QtTest>
 
+using namespace Dialmere;
+
 static TestEnv testEnv;
 
 class SysWideClock : public QObject {
@@ -39,11 +41,11 @@ void SysWideClock::comesBackInItsPlace() {
     QFETCH(QPoint, expected);
     const QString bin = X::binDir();
     QVERIFY2(!bin.isEmpty(), "DIALMERE_BIN_DIR is not set");
-    Store::save("Skin", "Dir", bin + "/skins/tidewater/");
-    Store::save("Skin", "Name", "tidewater.ini");
-    Store::save("Skin", "Type", "dm");
-    Store::save("Settings", "LeftStart", left);
-    Store::save("Settings", "TopStart", top);
+    Core::Store::save("Skin", "Dir", bin + "/skins/tidewater/");
+    Core::Store::save("Skin", "Name", "tidewater.ini");
+    Core::Store::save("Skin", "Type", "dm");
+    Core::Store::save("Settings", "LeftStart", left);
+    Core::Store::save("Settings", "TopStart", top);
 
     QProcess clock;
     clock.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -56,10 +58,10 @@ void SysWideClock::comesBackInItsPlace() {
     // It stores the place it stands at, and finds it again.
     // Quit through the key signal: a key typed at a window in a corner of the
     // screen may be lost to the focus, and the place is what is tested here.
-    QVERIFY(KeySignal::send(KeySignal::F10, true, 5000));
+    QVERIFY(App::KeySignal::send(App::KeySignal::F10, true, 5000));
     QVERIFY(clock.waitForFinished(10000));
-    QCOMPARE(Store::get("Settings", "LeftStart", ""), QString::number(expected.x() * 15));
-    QCOMPARE(Store::get("Settings", "TopStart", ""), QString::number(expected.y() * 15));
+    QCOMPARE(Core::Store::get("Settings", "LeftStart", ""), QString::number(expected.x() * 15));
+    QCOMPARE(Core::Store::get("Settings", "TopStart", ""), QString::number(expected.y() * 15));
 }
 
 QTEST_MAIN(SysWideClock)

@@ -1,6 +1,8 @@
 // A whole skin from a stranger: an INI file and a picture, written to a
 // folder, then the steps both programs take with them: the validity test, the
-// picture lookup, the loading and the window shape, within a memory bound.
+// picture lookup (never out of the skin's folder), the loading and the window
+// shape, and the skin reader's window and caption sizes (never above the
+// pictures' bounds), within a memory bound.
 //
 // Input: "<INI bytes>\x01\x01<picture bytes>"; without the separator all of it
 // is the INI and the picture file is empty. The picture is written as
@@ -11,6 +13,7 @@
 #include "skin/picture.h"
 #include "skin/region.h"
 #include "skin/skinfiles.h"
+#include "skin/skinreader.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -49,6 +52,10 @@ void loadOne(const QString& value, QRgb key) {
     if (value == QLatin1String(Skins::kIniAbsent))
         return;
     const QString path = Skins::picturePath(dir, value);
+    // What the skin reader and the preview load: nothing out of the folder.
+    if (!Skins::isInsideFolder(dir, path))
+        return;
+    check(QDir::cleanPath(path).startsWith(QDir::cleanPath(dir) + QLatin1Char('/')));
     const Skins::PictureLoad loaded = Skins::loadPicture(path);
     check(loaded.ok() == !loaded.picture.isNull());
     if (!loaded.ok()) {
@@ -108,6 +115,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                          : Skins::colourValueToRgb(Skins::parseTransColour(trans)) & 0xffffffu;
     loadOne(QStringLiteral("main.bmp"), key);
     loadOne(QStringLiteral("SHADE.BMP"), key);
+
+    // The reader at 15 twips per pixel: a size it keeps is within the bounds.
+    for (const char* type : {"dm", "px", "ol"}) {
+        const Skins::SkinData data =
+            Skins::SkinReader::read(dir, QStringLiteral("skin.ini"), QLatin1String(type), 15, 15);
+        if (data.windowTwips)
+            check(Skins::withinPictureBounds(data.windowTwips->width() / 15.0 - 1,
+                                             data.windowTwips->height() / 15.0 - 1));
+        if (data.caption.size == Skins::CaptionStyle::Size::Fixed)
+            check(Skins::withinPictureBounds(data.caption.width / 15.0 - 1,
+                                             data.caption.height / 15.0 - 1));
+        for (const Skins::SkinPicture* p : {&data.shown, &data.hidden})
+            check(!p->loaded() || Skins::isInsideFolder(dir, p->path));
+    }
 
     struct rusage usage;
     check(getrusage(RUSAGE_SELF, &usage) == 0);

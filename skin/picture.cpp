@@ -39,6 +39,40 @@ PictureLoad refused(PictureError error) {
 
 } // namespace
 
+int countJpegScans(const QByteArray& bytes, int limit) {
+    // Marker segments carry their length; after a start of scan (FFDA) come
+    // entropy-coded bytes, in which FF is followed by 00 (a stuffed byte), a
+    // restart marker D0..D7 or FF fill, so the next other marker ends them.
+    const auto* b = reinterpret_cast<const uchar*>(bytes.constData());
+    const qsizetype n = bytes.size();
+    int scans = 0;
+    qsizetype i = 2; // after SOI
+    while (i + 1 < n) {
+        if (b[i] != 0xff) {
+            ++i; // entropy-coded data, or junk the decoder will refuse
+            continue;
+        }
+        const uchar m = b[i + 1];
+        if (m == 0xff) {
+            ++i; // fill byte
+            continue;
+        }
+        if (m == 0x00 || (m >= 0xd0 && m <= 0xd8) || m == 0x01) {
+            i += 2; // stuffed byte, restart, SOI or TEM: no length follows
+            continue;
+        }
+        if (m == 0xd9)
+            break; // end of image
+        if (i + 3 >= n)
+            break;
+        const qsizetype length = (qsizetype(b[i + 2]) << 8) | b[i + 3];
+        if (m == 0xda && ++scans > limit)
+            break;
+        i += 2 + qMax<qsizetype>(length, 2);
+    }
+    return scans;
+}
+
 QImage hardEdges(QImage picture) {
     if (picture.isNull())
         return picture;
@@ -80,6 +114,7 @@ QImage translucentFace(QImage picture, QRgb transparent) {
 }
 
 PictureLoad decodePicture(QIODevice* device, Edges edges) {
+    const qint64 start = device->pos();
     QImageReader reader(device);
     reader.setAutoTransform(false); // one file pixel to one window pixel
     if (!isRasterFormat(reader.format()))
@@ -90,6 +125,20 @@ PictureLoad decodePicture(QIODevice* device, Edges edges) {
         return refused(PictureError::NotAPicture);
     if (!withinBounds(declared))
         return refused(PictureError::TooManyPixels);
+    // The work of decoding grows with the scans, not only with the pixels.
+    if (reader.format() == "jpeg" || reader.format() == "jpg") {
+        QByteArray bytes;
+        if (device->isSequential()) {
+            bytes = device->peek(PictureLimits::MaxFileBytes + 1);
+        } else {
+            const qint64 at = device->pos();
+            device->seek(start);
+            bytes = device->read(PictureLimits::MaxFileBytes + 1);
+            device->seek(at);
+        }
+        if (countJpegScans(bytes, PictureLimits::MaxJpegScans) > PictureLimits::MaxJpegScans)
+            return refused(PictureError::TooManyScans);
+    }
     QImage picture;
     if (!reader.read(&picture) || picture.isNull())
         return refused(PictureError::NotAPicture);
@@ -162,6 +211,11 @@ QString pictureErrorText(PictureError error) {
             .arg(PictureLimits::MaxSide);
     case PictureError::NotAPicture:
         return QCoreApplication::translate("Picture", "it is not a picture that can be read");
+    case PictureError::TooManyScans:
+        return QCoreApplication::translate("Picture", "the picture is stored in more than %1 scans")
+            .arg(PictureLimits::MaxJpegScans);
+    case PictureError::OutsideFolder:
+        return QCoreApplication::translate("Picture", "it lies outside the skin's folder");
     }
     return QString();
 }

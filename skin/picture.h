@@ -21,6 +21,10 @@ inline constexpr qint64 MaxFileBytes = 40 * 1024 * 1024;
 inline constexpr qint64 MaxPixels = 8 * 1024 * 1024;
 // Nor may either side exceed this (an X11 window cannot be larger).
 inline constexpr int MaxSide = 16384;
+// A JPEG is decoded once per scan, and a progressive file may repeat scans
+// without end: 30,000 scans in half a megabyte take many seconds. Encoders
+// write one scan, or about ten for a progressive picture; 100 leaves room.
+inline constexpr int MaxJpegScans = 100;
 } // namespace PictureLimits
 
 enum class PictureError {
@@ -30,6 +34,8 @@ enum class PictureError {
     FileTooLarge,   // above PictureLimits::MaxFileBytes
     TooManyPixels,  // declares more than the pixel or side bound
     NotAPicture,    // no picture format we read, no declared size, or broken data
+    TooManyScans,   // a JPEG of more than PictureLimits::MaxJpegScans scans
+    OutsideFolder,  // a skin's picture value leads out of the skin's folder
 };
 
 struct PictureLoad {
@@ -40,7 +46,8 @@ struct PictureLoad {
 
 // Loads the picture file at `path`: follows links, opens only a regular file
 // of at most MaxFileBytes, reads its header and refuses a picture above the
-// pixel bounds before decoding it, and decodes the rest. Formats: BMP, PNG,
+// pixel bounds (or a JPEG above the scan bound) before decoding it, and
+// decodes the rest. Formats: BMP, PNG,
 // GIF, JPEG, ICO, PBM/PGM/PPM (and TIFF, WebP where Qt has them); never a
 // vector format, which may name further files. Never blocks on a special file.
 //
@@ -55,6 +62,10 @@ PictureLoad loadPicture(const QString& path, Edges edges = Edges::Hard);
 // The decoding part of loadPicture for an open device (tests and fuzzing give
 // bytes in memory): format, bounds, decoding and hard edges.
 PictureLoad decodePicture(QIODevice* device, Edges edges = Edges::Hard);
+
+// The number of scans (start-of-scan markers) in the JPEG `bytes`, counted
+// from its markers without decoding; stops counting above `limit`.
+int countJpegScans(const QByteArray& bytes, int limit);
 
 // Without a compositor a pixel of a shaped window is either in or out. Pixels
 // below half alpha become fully transparent; the rest become fully opaque in

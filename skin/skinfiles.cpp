@@ -14,7 +14,14 @@ bool isValidSkin(const QString& dir, const QString& name) {
 }
 
 QString picturePath(const QString& dir, const QString& value) {
-    const QString path = dir + QString(value).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QString relative = QString(value).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    // Resolved in the text, so that isInsideFolder judges what is opened; a
+    // value with none of "//", "/./" or "/../" stays as written.
+    QString path = dir + relative;
+    const QStringList parts = relative.split(QLatin1Char('/'));
+    if (parts.contains(QString()) || parts.contains(QLatin1String(".")) ||
+        parts.contains(QLatin1String("..")))
+        path = QDir::cleanPath(path);
     const QFileInfo info(path);
     if (info.exists())
         return path;
@@ -25,6 +32,14 @@ QString picturePath(const QString& dir, const QString& value) {
         return path;
     const QStringList found = info.dir().entryList({name}, QDir::Files | QDir::Hidden);
     return found.isEmpty() ? path : info.dir().filePath(found.first());
+}
+
+bool isInsideFolder(const QString& dir, const QString& path) {
+    const QString folder = QDir::cleanPath(dir);
+    const QString file = QDir::cleanPath(path);
+    if (folder == QLatin1String("/"))
+        return file.startsWith(folder);
+    return file.startsWith(folder + QLatin1Char('/'));
 }
 
 } // namespace Dialmere::Skins

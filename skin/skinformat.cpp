@@ -1,6 +1,7 @@
 #include "skin/skinformat.h"
 
 #include "core/keys.h"
+#include "core/safefile.h"
 #include "skin/inireader.h"
 #include "skin/modskin.h"
 
@@ -65,7 +66,17 @@ QString recogniseTypeFromBytes(const QByteArray& data) {
 }
 
 QString recogniseType(const QString& file) {
-    const QByteArray data = readIniFileBytes(file);
+    QByteArray data;
+    if (Core::readRegularFile(file, RecogniseMaxBytes + 1, data, Core::Oversize::TakeHead) !=
+        Core::FileRead::Ok)
+        return QString();
+    if (data.size() > RecogniseMaxBytes) {
+        // Cut at the last line end within the bound: a line cut short could
+        // be a name cut short, or a character cut in two.
+        const qsizetype end = qMax(data.lastIndexOf('\n', RecogniseMaxBytes - 1),
+                                   data.lastIndexOf('\r', RecogniseMaxBytes - 1));
+        data.truncate(end < 0 ? 0 : end + 1);
+    }
     return data.isEmpty() ? QString() : recogniseTypeFromBytes(data);
 }
 

@@ -28,8 +28,11 @@ const KeyTable& keyTable(const QString& type);
 // The type code of the skin file's format, told by its sections: the format
 // whose sections hold the most of its keys ("dm" before "px" before "ol" when
 // they hold as many). Empty when the file holds none of any format's keys, or
-// is no regular file: it is no skin.
+// is no regular file: it is no skin. Only the file's first
+// RecogniseMaxBytes are read (up to its last whole line there): a skin
+// browser sorts whole folders of INI files, and a skin's sections come first.
 QString recogniseType(const QString& file);
+inline constexpr qint64 RecogniseMaxBytes = 64 * 1024;
 // The same for a file's bytes already read.
 QString recogniseTypeFromBytes(const QByteArray& data);
 

@@ -7,6 +7,7 @@
 #include "skin/skinformat.h"
 
 #include <QColor>
+#include <QCoreApplication>
 
 namespace Dialmere::Skins {
 
@@ -82,11 +83,16 @@ void readPictures(const SkinFile& f, SkinData& data) {
         if (h != kAbsent)
             hidden = picturePath(f.dir, h);
     }
-    auto load = [](const QString& file) {
+    auto load = [&f](const QString& file) {
         SkinPicture picture;
         picture.path = file;
         if (file.isEmpty())
             return picture;
+        // A skin shows its own pictures, never any other the user can read.
+        if (!isInsideFolder(f.dir, file)) {
+            picture.error = PictureError::OutsideFolder;
+            return picture;
+        }
         // As the file has it: the window decides on its edges.
         PictureLoad loaded = loadPicture(file, Edges::Soft);
         picture.image = std::move(loaded.picture);
@@ -97,15 +103,24 @@ void readPictures(const SkinFile& f, SkinData& data) {
     data.hidden = !hidden.isEmpty() && hidden == shown ? data.shown : load(hidden);
 }
 
-std::optional<QSize> readWindowSize(const SkinFile& f) {
+void readWindowSize(const SkinFile& f, SkinData& data) {
     if (f.olvo)
-        return std::nullopt;
+        return;
     const QString w = f.slot(8), h = f.slot(9);
-    return QSize(w != kAbsent ? f.twipsX(w) : SkinReader::DefaultWidthTwips,
-                 h != kAbsent ? f.twipsY(h) : SkinReader::DefaultHeightTwips);
+    // Checked in the skin's own pixels: a window of 65535 (or 1e30) pixels
+    // would cost a gigabyte before anything could be shown.
+    const double pixelsW = w != kAbsent ? leadingNumber(w) : SkinReader::DefaultWidthTwips / 15.0;
+    const double pixelsH = h != kAbsent ? leadingNumber(h) : SkinReader::DefaultHeightTwips / 15.0;
+    if (!withinPictureBounds(pixelsW, pixelsH)) {
+        data.refusedWindow = QSizeF(pixelsW, pixelsH);
+        return;
+    }
+    data.windowTwips = QSize(w != kAbsent ? f.twipsX(w) : SkinReader::DefaultWidthTwips,
+                             h != kAbsent ? f.twipsY(h) : SkinReader::DefaultHeightTwips);
 }
 
-void readPlaceAndSize(const SkinFile& f, CaptionStyle& c) {
+void readPlaceAndSize(const SkinFile& f, SkinData& data) {
+    CaptionStyle& c = data.caption;
     if (f.own) {
         const QString offset = f.slot(10);
         c.x = parseOffsetX(offset, f.tx);
@@ -114,7 +129,9 @@ void readPlaceAndSize(const SkinFile& f, CaptionStyle& c) {
         const QString w = f.slot(12), h = f.slot(13);
         const bool hasWidth = w != kAbsent && w != kTransparent;
         const bool hasHeight = h != kAbsent && h != kTransparent;
-        if (hasWidth && hasHeight) {
+        if (hasWidth && hasHeight && !withinPictureBounds(leadingNumber(w), leadingNumber(h))) {
+            data.refusedCaption = QSizeF(leadingNumber(w), leadingNumber(h));
+        } else if (hasWidth && hasHeight) {
             c.size = CaptionStyle::Size::Fixed;
             c.width = f.twipsX(w);
             c.height = f.twipsY(h);
@@ -188,13 +205,43 @@ SkinData read(const QString& dir, const QString& name, const QString& type, doub
     data.type = type;
     data.info = readInfo(file);
     readPictures(file, data);
-    data.windowTwips = readWindowSize(file);
-    readPlaceAndSize(file, data.caption);
+    readWindowSize(file, data);
+    readPlaceAndSize(file, data);
     readLook(file, data.caption);
     data.transColor = SkinFormat::transColour(file.path, type);
     return data;
 }
 
 } // namespace SkinReader
+
+bool withinPictureBounds(double width, double height) {
+    // Negative and zero sizes are no bound's concern: the window takes at
+    // least one pixel, a caption none.
+    const double w = qMax(0.0, width), h = qMax(0.0, height);
+    return w <= PictureLimits::MaxSide && h <= PictureLimits::MaxSide &&
+           w * h <= double(PictureLimits::MaxPixels);
+}
+
+namespace {
+QString sizeText(QSizeF pixels) {
+    return QStringLiteral("%1 x %2").arg(pixels.width()).arg(pixels.height());
+}
+QString boundText() {
+    return QCoreApplication::translate("Skin",
+                                       "it is larger than %1 pixels, or %2 pixels on a side")
+        .arg(PictureLimits::MaxPixels)
+        .arg(PictureLimits::MaxSide);
+}
+} // namespace
+
+QString refusedWindowText(QSizeF pixels) {
+    return QCoreApplication::translate("Skin", "The window size %1 was not used: %2.")
+        .arg(sizeText(pixels), boundText());
+}
+
+QString refusedCaptionText(QSizeF pixels) {
+    return QCoreApplication::translate("Skin", "The caption size %1 was not used: %2.")
+        .arg(sizeText(pixels), boundText());
+}
 
 } // namespace Dialmere::Skins

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QRgb>
 #include <QSize>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -56,7 +57,21 @@ struct SkinData {
     CaptionStyle caption;
     // The colour cut from both faces, as a colour value (red low).
     qint32 transColor = 0xFF00FF;
+    // Sizes the skin gives in pixels that were refused for being above the
+    // picture bounds (see withinPictureBounds): the window then takes its
+    // shown picture's size, the caption the size of its text.
+    std::optional<QSizeF> refusedWindow, refusedCaption;
 };
+
+// Whether a window or caption of `width` x `height` pixels stays within the
+// bounds of a picture (PictureLimits): a skin's numbers never make a window
+// or caption larger than any picture it may load.
+bool withinPictureBounds(double width, double height);
+
+// The message line for a refused size: "The window size 65535 x 40 of the
+// skin was not used: it is larger than ...".
+QString refusedWindowText(QSizeF pixels);
+QString refusedCaptionText(QSizeF pixels);
 
 namespace SkinReader {
 

@@ -311,8 +311,13 @@ void frmMain::showSkinPreview(const QString& folder, const QString& name) {
 
 bool frmMain::loadPreviewPicture(const QString& folder, const QString& value, qint32 transparent) {
     // The clock's loader: the same files refused, the same hard edges drawn.
+    const QString dir = SkinChoice::dirText(folder);
+    const QString path = SkinChoice::picturePath(dir, value);
+    // As the clock: never a picture from outside the skin's folder.
     const Skins::PictureLoad loaded =
-        Skins::loadPicture(SkinChoice::picturePath(SkinChoice::dirText(folder), value));
+        Skins::isInsideFolder(dir, path)
+            ? Skins::loadPicture(path)
+            : Skins::PictureLoad{{}, Skins::PictureError::OutsideFolder};
     if (!loaded.ok())
         return false; // missing, refused or no picture: the earlier one stays
     QImage picture = loaded.picture;

@@ -5,6 +5,7 @@
 #include "tests/support/testenv.h"
 
 #include <QBuffer>
+#include <QImageWriter>
 #include <QtEndian>
 #include <QtTest>
 
@@ -65,6 +66,26 @@ QByteArray bmpHeader(QSize size) {
     return b + QByteArray(16, '\0');
 }
 
+// A progressive JPEG of `size` whose last scan is repeated `repeats` more
+// times: each repeat is more decoding work for as many bytes.
+QByteArray progressiveJpeg(QSize size, int repeats) {
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixel(x, y, qRgb(x * 8, y * 8, (x ^ y) * 8));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    writer.write(image);
+    const qsizetype lastScan = bytes.lastIndexOf("\xff\xda");
+    const qsizetype end = bytes.size() - 2; // the end-of-image marker
+    if (lastScan < 0 || !bytes.endsWith("\xff\xd9"))
+        return QByteArray();
+    return bytes.left(end) + bytes.mid(lastScan, end - lastScan).repeated(repeats) + bytes.mid(end);
+}
+
 void writeFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -105,6 +126,8 @@ void TestPicture::refusedFiles_data() {
     QTest::newRow("24-bit bmp") << "bmp" << E::None << QSize(30, 20);
     QTest::newRow("link to a picture") << "link to png" << E::None << QSize(30, 20);
     QTest::newRow("at the pixel bound") << "4096x2048" << E::None << QSize(4096, 2048);
+    QTest::newRow("progressive JPEG") << "jpeg" << E::None << QSize(30, 20);
+    QTest::newRow("JPEG of too many scans") << "jpeg scans" << E::TooManyScans << QSize(0, 0);
     QTest::newRow("missing") << "missing" << E::Missing << QSize(0, 0);
     QTest::newRow("dangling link") << "dangling link" << E::Missing << QSize(0, 0);
     QTest::newRow("folder") << "folder" << E::NotRegularFile << QSize(0, 0);
@@ -146,6 +169,10 @@ void TestPicture::refusedFiles() {
         QImage mono(4096, 2048, QImage::Format_Mono);
         mono.fill(1);
         writeFile(path, encoded(mono, "BMP"));
+    } else if (kind == "jpeg" || kind == "jpeg scans") {
+        const QByteArray jpeg = progressiveJpeg({30, 20}, kind == "jpeg" ? 0 : 2000);
+        QVERIFY(!jpeg.isEmpty());
+        writeFile(path, jpeg);
     } else if (kind == "dangling link") {
         QVERIFY(QFile::link(dir + "gone.png", path));
     } else if (kind == "folder") {

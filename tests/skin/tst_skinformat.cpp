@@ -61,6 +61,17 @@ private slots:
         QTest::newRow("keys with empty values") << QByteArray("[background]\nimage=\n") << "";
         QTest::newRow("empty file") << QByteArray() << "";
         QTest::newRow("not text") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) << "";
+        // Only the head of a file is read: a skin says what it is at once.
+        const QByteArray comments =
+            QByteArray("; a comment line of a large file\n").repeated(32768);
+        QTest::newRow("a skin, then a megabyte of comments")
+            << QByteArray("[background]\nimage=a.png\n") + comments << "dm";
+        QTest::newRow("its sections beyond the read bound")
+            << comments + QByteArray("[background]\nimage=a.png\n") << "";
+        QTest::newRow("a key cut by the read bound")
+            << QByteArray(Skins::SkinFormat::RecogniseMaxBytes - 10, '\n') +
+                   QByteArray("[background]\nimage=a.png\n")
+            << "";
     }
     void recognise() {
         QFETCH(QByteArray, text);

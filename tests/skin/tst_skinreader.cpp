@@ -67,6 +67,8 @@ private slots:
     void formats();
     void pictures_data();
     void pictures();
+    void sizesWithinPictureBounds_data();
+    void sizesWithinPictureBounds();
 
 private:
     QString write(const QString& file, const QByteArray& bytes) {
@@ -180,6 +182,51 @@ void TestSkinReader::pictures() {
     QCOMPARE(state(data.shown) + ' ' + state(data.hidden), expected);
     QCOMPARE(data.shown.loaded() && data.shown.image.constBits() == data.hidden.image.constBits(),
              shared);
+}
+
+// A window or caption is bounded as a picture is (8 Mi pixels, 16384 on a
+// side): a larger size is refused and named, and the window takes its
+// picture's size, the caption its text's.
+void TestSkinReader::sizesWithinPictureBounds_data() {
+    QTest::addColumn<QString>("ini");
+    QTest::addColumn<QString>("expected"); // window, caption, refused window, refused caption
+    QTest::newRow("a usual clock") << "[background]\nwidth=150\nheight=40\n"
+                                      "[clock]\nwidth=120\nheight=20\n"
+                                   << "2250x600 1800x300 - -";
+    QTest::newRow("16384 x 512: at both bounds")
+        << "[background]\nwidth=16384\nheight=512\n[clock]\nwidth=512\nheight=16384\n"
+        << "245760x7680 7680x245760 - -";
+    QTest::newRow("65535 wide") << "[background]\nwidth=65535\nheight=40\n"
+                                << "picture auto 65535x40 -";
+    QTest::newRow("1e30 on both sides") << "[background]\nwidth=1e30\nheight=1e30\n"
+                                        << "picture auto 1e+30x1e+30 -";
+    QTest::newRow("4097 x 2048: one pixel row too many")
+        << "[background]\nwidth=4097\nheight=2048\n"
+        << "picture auto 4097x2048 -";
+    QTest::newRow("caption 65535 x 20")
+        << "[background]\nwidth=150\nheight=40\n[clock]\nwidth=65535\nheight=20\n"
+        << "2250x600 auto - 65535x20";
+    QTest::newRow("negative sizes are no bound's concern")
+        << "[background]\nwidth=-5\nheight=-99999\n"
+        << "-75x-1499985 auto - -";
+}
+
+void TestSkinReader::sizesWithinPictureBounds() {
+    QFETCH(QString, ini);
+    QFETCH(QString, expected);
+    const QString dir = write("skin.ini", ini.toUtf8());
+    const Skins::SkinData d = Skins::SkinReader::read(dir, "skin.ini", "dm", kTwips, kTwips);
+    auto size = [](auto s) { return QStringLiteral("%1x%2").arg(s.width()).arg(s.height()); };
+    const Skins::CaptionStyle& c = d.caption;
+    const QStringList got{d.windowTwips ? size(*d.windowTwips) : QStringLiteral("picture"),
+                          c.size == Skins::CaptionStyle::Size::Fixed
+                              ? size(QSize(c.width, c.height))
+                              : QStringLiteral("auto"),
+                          d.refusedWindow ? size(*d.refusedWindow) : QStringLiteral("-"),
+                          d.refusedCaption ? size(*d.refusedCaption) : QStringLiteral("-")};
+    QCOMPARE(got.join(' '), expected);
+    if (d.refusedWindow)
+        QVERIFY(Skins::refusedWindowText(*d.refusedWindow).contains("8388608"));
 }
 
 QTEST_GUILESS_MAIN(TestSkinReader)

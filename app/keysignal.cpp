@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #ifdef Q_OS_UNIX
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,6 +23,8 @@ namespace Dialmere::App {
 namespace {
 
 constexpr int MaxReplyBytes = 16;
+// When the receiver took a connection (ms of a monotonic clock).
+constexpr const char* AcceptedAt = "dialmereAcceptedAt";
 // The request of a clock that was started while this one runs.
 const QByteArray FrontRequest = QByteArrayLiteral("front");
 // How long a starting clock waits for the answer of one that may already run.
@@ -61,6 +64,39 @@ QString runtimeFolder() {
 #else
     return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
 #endif
+}
+
+// What a peer has sent so far, left where it is: what Qt has read already and
+// what still waits in the kernel (a sender's line may be there before Qt has
+// looked at its socket).
+QByteArray sentSoFar(QLocalSocket* socket, int maxBytes) {
+    QByteArray bytes = socket->peek(maxBytes);
+#ifdef Q_OS_UNIX
+    if (bytes.size() < maxBytes && socket->socketDescriptor() >= 0) {
+        QByteArray more(maxBytes - bytes.size(), Qt::Uninitialized);
+        const ssize_t n = ::recv(int(socket->socketDescriptor()), more.data(), size_t(more.size()),
+                                 MSG_PEEK | MSG_DONTWAIT);
+        if (n > 0)
+            bytes += more.left(n);
+    }
+#endif
+    return bytes;
+}
+
+// How far what a peer sent goes towards a request of ours.
+enum class Sent { Nothing, Junk, PartOfALine, WholeLine };
+Sent judge(const QByteArray& bytes) {
+    if (bytes.isEmpty())
+        return Sent::Nothing;
+    const qsizetype end = bytes.indexOf('\n');
+    const QByteArray line = (end < 0 ? bytes : bytes.left(end)).trimmed();
+    for (const QByteArray& request :
+         {QByteArray::number(KeySignal::F2), QByteArray::number(KeySignal::F5),
+          QByteArray::number(KeySignal::F10), FrontRequest}) {
+        if (end >= 0 ? line == request : request.startsWith(line))
+            return end >= 0 ? Sent::WholeLine : Sent::PartOfALine;
+    }
+    return Sent::Junk;
 }
 
 int keyFromLine(const QByteArray& line) {
@@ -232,23 +268,19 @@ bool KeySignalReceiver::isListening() const {
 
 void KeySignalReceiver::onNewConnection() {
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-        // Make room by dropping the oldest peer that has not sent its line.
+        // Make room: a flood of peers that say nothing or junk must never
+        // push out a sender whose line has come (or is waiting to be read).
         if (m_connections.size() >= MaxConnections) {
-            QLocalSocket* oldest = nullptr;
-            for (QLocalSocket* s : std::as_const(m_connections)) {
-                if (!m_answering.contains(s)) {
-                    oldest = s;
-                    break;
-                }
-            }
-            if (!oldest) {
+            QLocalSocket* victim = roomFor();
+            if (!victim) {
                 socket->abort();
                 socket->deleteLater();
                 continue;
             }
-            drop(oldest);
+            drop(victim);
         }
         m_connections.append(socket);
+        socket->setProperty(AcceptedAt, QDeadlineTimer::current().deadline());
         socket->setReadBufferSize(MaxLineBytes);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readRequest(socket); });
         connect(socket, &QLocalSocket::disconnected, this, [this, socket] { drop(socket); });
@@ -261,6 +293,49 @@ void KeySignalReceiver::onNewConnection() {
                 drop(socket);
         });
     }
+}
+
+int KeySignalReceiver::connectionToDrop(const QList<Held>& held) {
+    // Junk goes first, then the oldest peer that has said nothing for a
+    // while, then the oldest with half a line, then the oldest that has only
+    // just come (a sender between its connection and its line); one that
+    // sent a whole well-formed line is served, never dropped.
+    int best = -1;
+    int bestRank = 0;
+    for (int i = 0; i < held.size(); ++i) {
+        int rank = 0;
+        switch (judge(held[i].sent)) {
+        case Sent::Junk:
+            return i;
+        case Sent::Nothing:
+            rank = held[i].ageMs >= NewConnectionMs ? 3 : 1;
+            break;
+        case Sent::PartOfALine:
+            rank = 2;
+            break;
+        case Sent::WholeLine:
+            break;
+        }
+        if (rank > bestRank) {
+            best = i;
+            bestRank = rank;
+        }
+    }
+    return best;
+}
+
+QLocalSocket* KeySignalReceiver::roomFor() const {
+    QList<QLocalSocket*> candidates;
+    QList<Held> held;
+    const qint64 now = QDeadlineTimer::current().deadline();
+    for (QLocalSocket* s : std::as_const(m_connections)) {
+        if (m_answering.contains(s))
+            continue;
+        candidates << s;
+        held << Held{sentSoFar(s, MaxLineBytes), now - s->property(AcceptedAt).toLongLong()};
+    }
+    const int drop = connectionToDrop(held);
+    return drop < 0 ? nullptr : candidates[drop];
 }
 
 void KeySignalReceiver::readRequest(QLocalSocket* socket) {

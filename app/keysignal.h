@@ -77,16 +77,30 @@ public:
     bool otherClockAnswered() const { return m_otherClock; }
 
     // Limits against a misbehaving peer: the longest request line buffered, the
-    // most connections held at once (the oldest is dropped for a new one), and
-    // how long a connection may stay without a complete line.
+    // most connections held at once, and how long a connection may stay
+    // without a complete line. For a new connection beyond the most, see
+    // connectionToDrop: one whose whole well-formed line has come is always
+    // served (the new connection is refused instead).
+    // A connection of this age or younger that has sent nothing yet may be a
+    // sender between its connection and its line: dropped last.
+    static constexpr int NewConnectionMs = 1000;
+    struct Held {
+        QByteArray sent; // what it has sent so far
+        qint64 ageMs = 0;
+    };
+    // Of the connections held (oldest first), the one to drop for a new one,
+    // or -1 to refuse the new one.
+    static int connectionToDrop(const QList<Held>& held);
     static constexpr int MaxLineBytes = 32;
-    static constexpr int MaxConnections = 16;
+    static constexpr int MaxConnections = 64;
     static constexpr int IdleTimeoutMs = 5000;
 
 private:
     void onNewConnection();
     void readRequest(QLocalSocket* socket);
     void drop(QLocalSocket* socket);
+    // The connection to drop for a new one, or none.
+    QLocalSocket* roomFor() const;
 
     QPointer<QWidget> m_window;
     Handler m_keyDown;

@@ -226,6 +226,9 @@ private slots:
     void junkInput_data();
     void junkInput();
     void manyIdleConnections();
+    void honestSendersGetThroughAFlood();
+    void whichConnectionMakesRoom_data();
+    void whichConnectionMakesRoom();
 
     void clockProgramObeysSignals();
 };
@@ -751,6 +754,76 @@ void TestKeySignal::manyIdleConnections() {
 
     // The rest go after a while of silence.
     QTRY_COMPARE_WITH_TIMEOUT(dropped(), 100, App::KeySignalReceiver::IdleTimeoutMs + 3000);
+}
+
+// A peer that floods the socket with connections that say nothing, half a
+// key or junk keeps no sender out: every key sent meanwhile is taken.
+void TestKeySignal::honestSendersGetThroughAFlood() {
+    Clock clock;
+    QVERIFY(clock.receiver.listen());
+    QProcess flood;
+    flood.start(auxPath(), {QStringLiteral("flood")});
+    auto stop = qScopeGuard([&] {
+        flood.kill();
+        flood.waitForFinished(5000);
+    });
+    QVERIFY(runUntil([&] { return flood.canReadLine(); }, 5000));
+    // Under way once the clock holds as many connections as it takes.
+    QVERIFY(runUntil(
+        [&] {
+            return clock.receiver.findChildren<QLocalSocket*>().size() >=
+                   App::KeySignalReceiver::MaxConnections;
+        },
+        5000));
+    QList<int> expected;
+    int taken = 0;
+    const int pings = 17;
+    for (int i = 0; i < pings; ++i) {
+        const SendResult r = sendFromOtherProcess(App::KeySignal::F5, true, 3000);
+        taken += r.exitCode == 0 ? 1 : 0;
+        if (r.exitCode != 0)
+            qWarning("key %d lost after %d ms: %s", i, r.ms, r.err.constData());
+        expected << App::KeySignal::F5;
+    }
+    QVERIFY2(flood.state() == QProcess::Running, "the flood ended early");
+    QCOMPARE(taken, pings);
+    QCOMPARE(clock.keys, expected);
+}
+
+// Which held connection goes for a new one: junk first, then the oldest that
+// has said nothing for a while, then the oldest with part of a key, then the
+// oldest that has only just come; a whole key never (the new connection is
+// refused instead).
+void TestKeySignal::whichConnectionMakesRoom_data() {
+    QTest::addColumn<QByteArrayList>("sent"); // oldest first
+    QTest::addColumn<QList<int>>("ageMs");
+    QTest::addColumn<int>("dropped"); // -1: the new one is refused
+    const int old = App::KeySignalReceiver::NewConnectionMs;
+    using B = QByteArrayList;
+    using A = QList<int>;
+    QTest::newRow("a sender's line waits behind silent peers")
+        << B{"116\n", "", ""} << A{old, old, old} << 1;
+    QTest::newRow("junk before silence") << B{"", "11", "xyz"} << A{old, old, 0} << 2;
+    QTest::newRow("a junk line") << B{"", "zz\n"} << A{old, 0} << 1;
+    QTest::newRow("silence before half a key") << B{"11", "fro", ""} << A{old, old, old} << 2;
+    QTest::newRow("half keys before a peer that has only just come")
+        << B{"", "11", "fro"} << A{10, old, old} << 1;
+    QTest::newRow("only new peers: the oldest") << B{"", ""} << A{20, 10} << 0;
+    QTest::newRow("half keys: the oldest") << B{"116\n", "fr", "12"} << A{old, old, old} << 1;
+    QTest::newRow("front, CR LF, blanks")
+        << B{"front\r\n", " 121 \n", "113"} << A{old, old, old} << 2;
+    QTest::newRow("only whole keys") << B{"113\n", "front\n"} << A{old, old} << -1;
+    QTest::newRow("a key that runs on is junk") << B{"1133", ""} << A{0, old} << 0;
+}
+
+void TestKeySignal::whichConnectionMakesRoom() {
+    QFETCH(QByteArrayList, sent);
+    QFETCH(QList<int>, ageMs);
+    QFETCH(int, dropped);
+    QList<App::KeySignalReceiver::Held> held;
+    for (int i = 0; i < sent.size(); ++i)
+        held.append({sent[i], ageMs[i]});
+    QCOMPARE(App::KeySignalReceiver::connectionToDrop(held), dropped);
 }
 
 // The clock program takes F5 and F2 and keeps running, then ends on F10.

@@ -52,6 +52,29 @@ QLabel* label(QWidget* parent, const char* name, const QString& text, const QRec
     return l;
 }
 
+// The stored version as the label shows it. A version is a few characters,
+// but the store is a file anyone may edit: its first line only, cut to
+// MaxVersionLength characters (an ellipsis says so), never a megabyte laid out.
+QString versionText(const QString& stored) {
+    QStringView text(stored);
+    bool cut = false;
+    qsizetype lineEnd = 0;
+    while (lineEnd < text.size() && text[lineEnd] != u'\n' && text[lineEnd] != u'\r')
+        ++lineEnd;
+    if (lineEnd < text.size()) {
+        text = text.first(lineEnd);
+        cut = true;
+    }
+    if (text.size() > frmMain::MaxVersionLength) {
+        qsizetype end = frmMain::MaxVersionLength;
+        if (text[end - 1].isHighSurrogate())
+            --end; // never half a character
+        text = text.first(end);
+        cut = true;
+    }
+    return cut ? text.toString() + QChar(0x2026) : text.toString();
+}
+
 // The horizontal line; it takes no presses.
 class Line : public QWidget {
 public:
@@ -93,8 +116,9 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWi
     setAttribute(Qt::WA_OpaquePaintEvent);
 
     const QString version = Core::Store::get(Core::Keys::Settings::Version);
-    lblVersion = label(this, "lblVersion", tr("Version ") + version,
+    lblVersion = label(this, "lblVersion", tr("Version ") + versionText(version),
                        Core::twipsRect(2100, 600, 1290, 225), Qt::AlignLeft);
+    lblVersion->setTextFormat(Qt::PlainText); // stored text, never markup
     Label1 = label(this, "Label1",
                    tr("Dialmere is a simple clock, easy to skin and easy to use, "
                       "with an alarm and many ways to make it your own. Its modular "

@@ -18,6 +18,9 @@ class frmMain : public QWidget {
 public:
     explicit frmMain(QWidget* parent = nullptr);
 
+    // The most characters of the stored version shown (a longer one is cut).
+    static constexpr int MaxVersionLength = 32;
+
     // The drag under way, in twips (for tests).
     const AboutDrag& drag() const { return m_drag; }
 

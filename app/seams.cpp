@@ -117,8 +117,8 @@ public:
         box.setTextFormat(Qt::PlainText);
         return static_cast<QMessageBox::StandardButton>(box.exec());
     }
-    void tell(QWidget* parent, QMessageBox::Icon icon, const QString& title,
-              const QString& text) override {
+    QWidget* tell(QWidget* parent, QMessageBox::Icon icon, const QString& title,
+                  const QString& text) override {
         auto* box = new QMessageBox(icon, title, text, QMessageBox::Ok, parent);
         box->setTextFormat(Qt::PlainText);
         box->setAttribute(Qt::WA_DeleteOnClose);
@@ -126,6 +126,7 @@ public:
         box->show();
         box->raise();
         box->activateWindow();
+        return box;
     }
     void beep() override { Desktop::AlarmSound::play(); }
 };
@@ -134,6 +135,9 @@ class RealPublisher : public Seams::Publisher {
 public:
     bool save(const QString& section, const QString& key, const QString& text) override {
         return Core::Store::save(section, key, text);
+    }
+    bool saveAll(const QString& section, const Core::Store::KeyTexts& values) override {
+        return Core::Store::saveAll(section, values);
     }
     bool sendKey(int keyCode, bool wait) override { return KeySignal::send(keyCode, wait); }
 };

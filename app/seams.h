@@ -6,6 +6,8 @@
 // its tray icon, ...) follow the same pattern beside their own code.
 #pragma once
 
+#include "core/store.h"
+
 #include <QDateTime>
 #include <QMessageBox>
 #include <QString>
@@ -99,8 +101,10 @@ public:
                                             const QString& title, const QString& text,
                                             QMessageBox::StandardButtons buttons) = 0;
     // Not modal: the caller goes on at once (the clock keeps ticking).
-    virtual void tell(QWidget* parent, QMessageBox::Icon icon, const QString& title,
-                      const QString& text) = 0;
+    // Returns the box while it is up, for a caller that keeps one box at a
+    // time (closing it with close()); may be null.
+    virtual QWidget* tell(QWidget* parent, QMessageBox::Icon icon, const QString& title,
+                          const QString& text) = 0;
     // The alarm's sound: the sound theme's alarm, or the plain beep.
     virtual void beep() = 0;
 };
@@ -112,6 +116,9 @@ public:
     virtual ~Publisher() = default;
     // One store write (Store::save); false when the store refused it.
     virtual bool save(const QString& section, const QString& key, const QString& text) = 0;
+    // Several keys of one section in one store write (Store::saveAll): a
+    // reader sees all of them or none of them; false when it was refused.
+    virtual bool saveAll(const QString& section, const Core::Store::KeyTexts& values) = 0;
     // One key signal (KeySignal::send); false when no clock took it.
     virtual bool sendKey(int keyCode, bool wait) = 0;
 };

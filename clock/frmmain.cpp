@@ -3,6 +3,7 @@
 #include "app/keysignal.h"
 #include "app/seams.h"
 #include "clock/csystrayicon.h"
+#include "clock/endreport.h"
 #include "clock/frmmenu.h"
 #include "clock/placement.h"
 #include "clock/skin.h"
@@ -134,7 +135,13 @@ bool frmMain::start() {
     // The tick runs from now on, also while the skin load below waits.
     tick();
     scheduleTick();
-    return skin()->InitSkin();
+    if (!skin()->InitSkin())
+        return false;
+    const QString earlier = EndReport::takeEarlierNote();
+    if (!earlier.isEmpty())
+        App::Seams::messages().tell(this, QMessageBox::Warning, QStringLiteral("Dialmere"),
+                                    earlier);
+    return true;
 }
 
 frmMenu* frmMain::menu() {
@@ -146,7 +153,10 @@ frmMenu* frmMain::menu() {
         connect(menu, &frmMenu::skinRequested, this, &frmMain::loadSkin);
         connect(menu, &frmMenu::skinInfoRequested, this, &frmMain::aboutSkin);
         connect(menu, &frmMenu::shownRequested, this, &QWidget::setVisible);
-        connect(menu, &frmMenu::quitRequested, this, &frmMain::quitProgram);
+        connect(menu, &frmMenu::quitRequested, this, [this] {
+            m_quitFromMenu = true;
+            quitProgram();
+        });
         menu->setOnTopChecked(m_state.OnTop);
     }
     return m_menu.get();
@@ -182,7 +192,10 @@ void frmMain::loadSettings(bool moveWindow) {
     menu();
     setOnTop(Core::Store::get(K::OnTop));
     m_state.quickShow = Core::Store::get(K::QuickShow);
-    Core::Store::saveKey(K::Version, kVersion);
+    // Written only when it changed: a store that cannot be written, or whose
+    // lock another program holds, then costs the start nothing.
+    if (Core::Store::getText(K::Version) != kVersion)
+        Core::Store::saveKey(K::Version, kVersion);
 }
 
 void frmMain::setOnTop(bool on) {
@@ -256,18 +269,25 @@ QPoint frmMain::screenPlace() const {
     return pos();
 }
 
-void frmMain::saveWindowSettings() {
+bool frmMain::saveWindowSettings() {
     namespace K = Core::Keys::Settings;
+    Core::Store::KeyTexts changed;
+    const auto keep = [&changed](const auto& key, const QString& text) {
+        if (Core::Store::get(key.sectionText(), key.nameText(), QString()) != text)
+            changed.append({key.nameText(), text});
+    };
     // On Wayland the clock never learns where its window is: the place of
     // the last X11 session stays stored rather than a made-up one.
     if (!m_wayland) {
         const QPoint place = screenPlace();
-        Core::Store::saveKey(K::LeftStart,
-                             Core::Conv::numberText(place.x() * Core::twipsPerPixelX()));
-        Core::Store::saveKey(K::TopStart,
-                             Core::Conv::numberText(place.y() * Core::twipsPerPixelY()));
+        keep(K::LeftStart, Core::Conv::numberText(place.x() * Core::twipsPerPixelX()));
+        keep(K::TopStart, Core::Conv::numberText(place.y() * Core::twipsPerPixelY()));
     }
-    Core::Store::saveKey(K::OnTop, Core::Conv::flagText(m_state.OnTop));
+    keep(K::OnTop, Core::Conv::flagText(m_state.OnTop));
+    // One write, and none when nothing changed: a held lock or a store that
+    // cannot be written costs the end at most one wait.
+    return changed.isEmpty() ||
+           Core::Store::saveAll(QLatin1String(Core::Keys::Section::Settings), changed);
 }
 
 void frmMain::loadSkin(const QString& t) {
@@ -337,19 +357,36 @@ void frmMain::keyDown(int keyCode) {
 }
 
 void frmMain::quitProgram() {
-    if (m_quitting)
+    if (m_quitting) {
+        // Ended already; only the box about what was lost is still up. A
+        // signal or the session's end does not wait for it.
+        if (m_lingering)
+            QCoreApplication::quit();
         return;
+    }
     m_quitting = true;
     timTimer->stop();
     // The menu form first (module list), then the window (place, on-top),
-    // then the tray icon.
-    if (m_menu)
-        m_menu->unload();
-    saveWindowSettings();
+    // then the tray icon. A store that refused the list refuses the place
+    // too: asking again would only wait on its lock again.
+    EndReport::Unstored unstored;
+    unstored.modules = m_menu && !m_menu->unload();
+    unstored.place = unstored.modules || !saveWindowSettings();
     if (SysIcon)
         SysIcon->HideIcon();
     hide();
     emit programEnding();
+    if (QWidget* box = EndReport::report(unstored, m_quitFromMenu)) {
+        // Everything is done but the box: the socket goes now, so a clock
+        // started meanwhile takes over, and the program ends with the box.
+        m_lingering = true;
+        m_keySignals->deleteLater();
+        m_keySignals = nullptr;
+        connect(box, &QObject::destroyed, QCoreApplication::instance(), &QCoreApplication::quit);
+        QTimer::singleShot(EndReport::LingerMs, QCoreApplication::instance(),
+                           &QCoreApplication::quit);
+        return;
+    }
     QCoreApplication::quit();
 }
 

@@ -68,8 +68,9 @@ public:
     // The window's top-left corner on the screen, in logical pixels, as the
     // window system has it.
     QPoint screenPlace() const override;
-    // Stores LeftStart, TopStart (twips) and OnTop.
-    void saveWindowSettings();
+    // Stores LeftStart, TopStart (twips) and OnTop, in one write and only
+    // when one has changed. False when the store refused it.
+    bool saveWindowSettings();
 
     // The menu's skin commands: "dm" starts DMSkinLoad, "px"/"ol" ask for a
     // skin file. Ignored while a skin load runs.
@@ -82,7 +83,9 @@ public:
 
     // Ends the program as Quit does: the menu form stores the module list, the
     // window stores its place and on-top state, the tray icon goes. Safe to
-    // call more than once and from inside a skin load.
+    // call more than once and from inside a skin load. What could not be
+    // stored is told without waiting for anyone (EndReport); after Quit from
+    // the menu a box says it, and a second call ends at once.
     void quitProgram() override;
     bool isQuitting() const override { return m_quitting; }
 
@@ -218,7 +221,9 @@ private:
     std::function<bool()> m_compositorProbe;
     bool m_wayland = false;
     bool m_quitting = false;
-    bool m_placeOnShow = false; // the stored place awaits the skin's size
+    bool m_quitFromMenu = false; // a person chose Quit: a box may say what was lost
+    bool m_lingering = false;    // ended, but for the box that says so
+    bool m_placeOnShow = false;  // the stored place awaits the skin's size
 };
 
 } // namespace Dialmere::Clock

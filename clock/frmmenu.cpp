@@ -5,10 +5,8 @@
 #include "clock/frmmodule.h"
 #include "clock/menucommands.h"
 #include "core/keys.h"
-#include "core/store.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QMenu>
 
 namespace Dialmere::Clock {
@@ -101,18 +99,13 @@ frmMenu::frmMenu(QWidget* window, bool onTopAvailable) : QWidget(nullptr), m_win
 
 frmMenu::~frmMenu() = default;
 
-void frmMenu::unload() {
+bool frmMenu::unload() {
     if (m_unloaded)
-        return;
+        return true;
     m_unloaded = true;
-    if (!m_modules.store()) {
-        // The list would be lost silently at the next start: say so while
-        // the user can still note it.
-        App::Seams::messages().ask(m_window, QMessageBox::Warning, QStringLiteral("Dialmere"),
-                                   tr("Your module list could not be stored in\n%1")
-                                       .arg(QDir::toNativeSeparators(Core::Store::filePath())),
-                                   QMessageBox::Ok);
-    }
+    // Never a modal box here: the end of the program (a logout) must not
+    // wait for a person.
+    return m_modules.store();
 }
 
 void frmMenu::popup(const QPoint& pos, bool clockShown, bool trayShown) {

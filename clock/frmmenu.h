@@ -23,8 +23,10 @@ public:
     frmMenu(QWidget* window, bool onTopAvailable);
     ~frmMenu() override;
 
-    // Stores the module list (the form's unload). Once only.
-    void unload();
+    // Stores the module list (the form's unload). Once only; says nothing
+    // itself (the clock's end tells what was lost). False when the store
+    // refused the list.
+    bool unload();
 
     // Shows mnuPopup at `pos` and returns when it closes. "Minimize" is
     // offered only while the tray icon is there to bring the clock back

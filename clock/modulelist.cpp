@@ -5,6 +5,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace Dialmere::Clock {
 
 namespace {
@@ -41,7 +43,13 @@ bool ModuleList::store() const {
     }
     values.append({Core::Keys::Modules::nameKey(n), QString()});
     values.append({Core::Keys::Modules::exeKey(n), QString()});
-    return Core::Store::saveAll(section, values);
+    // Nothing written when the store holds this list already: the end then
+    // never waits on the store's lock for nothing.
+    const QString absent = QStringLiteral("\x01");
+    const bool same = std::all_of(values.cbegin(), values.cend(), [&](const auto& value) {
+        return Core::Store::get(section, value.first, absent) == value.second;
+    });
+    return same || Core::Store::saveAll(section, values);
 }
 
 int ModuleList::add(const QString& path) {

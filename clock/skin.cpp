@@ -11,6 +11,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+
+#include <cstdio>
 
 namespace Dialmere::Clock {
 
@@ -54,8 +57,7 @@ bool Skin::InitSkin() {
         dir, name, skinType, Core::twipsPerPixelX(), Core::twipsPerPixelY());
     readSkinInfo(data);
     m_host.applySkin(data, place);
-    Core::Store::saveKey(Core::Keys::Skin::Dir, dir);
-    Core::Store::saveKey(Core::Keys::Skin::Name, name);
+    storeSkinPlace(dir, name);
 
     transColor = data.transColor;
     m_host.setHideMode(false);
@@ -64,13 +66,37 @@ bool Skin::InitSkin() {
     if (m_host.isQuitting())
         return false;
     m_host.showAfterLoad();
-    // Not modal: the clock goes on, with its earlier picture or a plain face.
-    const QStringList unloaded = unloadedPictures(data);
-    if (!unloaded.isEmpty())
-        App::Seams::messages().tell(m_host.messageParent(), QMessageBox::Warning,
-                                    QCoreApplication::translate("Skin", "Skin Picture"),
-                                    unloaded.join(QLatin1Char('\n')));
+    tellProblems(unloadedPictures(data));
     return true;
+}
+
+void Skin::tellProblems(const QStringList& lines) {
+    const QString text = lines.join(QLatin1Char('\n'));
+    if (text == m_toldProblems)
+        return; // told already, or nothing to tell once more
+    m_toldProblems = text;
+    // A box still up after a load without problems stays for the user to read.
+    if (text.isEmpty())
+        return;
+    if (m_problemBox)
+        m_problemBox->close(); // the problem has changed: its box goes
+    // Not modal: the clock goes on, with its earlier picture or a plain face.
+    m_problemBox =
+        App::Seams::messages().tell(m_host.messageParent(), QMessageBox::Warning,
+                                    QCoreApplication::translate("Skin", "Skin Picture"), text);
+}
+
+void Skin::storeSkinPlace(const QString& dir, const QString& name) {
+    namespace K = Core::Keys::Skin;
+    // Mostly what the store holds already: then nothing is written, and a
+    // store whose lock another program holds costs the load no wait.
+    if (Core::Store::get(K::Dir) == dir && Core::Store::get(K::Name) == name)
+        return;
+    if (!Core::Store::saveAll(K::Dir.sectionText(),
+                              {{K::Dir.nameText(), dir}, {K::Name.nameText(), name}}))
+        std::fprintf(
+            stderr, "Dialmere: the chosen skin could not be stored in %s.\n",
+            QFile::encodeName(QDir::toNativeSeparators(Core::Store::filePath())).constData());
 }
 
 QStringList Skin::unloadedPictures(const Skins::SkinData& data) {
@@ -84,6 +110,10 @@ QStringList Skin::unloadedPictures(const Skins::SkinData& data) {
                          .arg(QDir::toNativeSeparators(picture->path),
                               Skins::pictureErrorText(picture->error)));
     }
+    if (data.refusedWindow)
+        lines.append(Skins::refusedWindowText(*data.refusedWindow));
+    if (data.refusedCaption)
+        lines.append(Skins::refusedCaptionText(*data.refusedCaption));
     return lines;
 }
 

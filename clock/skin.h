@@ -8,6 +8,7 @@
 #include "skin/skinreader.h"
 
 #include <QPoint>
+#include <QPointer>
 #include <QRgb>
 #include <QString>
 #include <QStringList>
@@ -86,13 +87,22 @@ private:
     Located askForSkinFile(QString& dir, QString& name);
     // The information texts of a "dm" or "ol" skin; others leave them.
     void readSkinInfo(const Skins::SkinData& data);
-    // A line for each picture the skin names that could not be loaded.
+    // A line for each picture the skin names that could not be loaded, and
+    // for each size it gives that was refused.
     static QStringList unloadedPictures(const Skins::SkinData& data);
+    // Tells the load's problems in one box: a problem already told is not
+    // told again (until a load has none), and a new one replaces the box
+    // that is up, so reloads never pile boxes up.
+    void tellProblems(const QStringList& lines);
+    // Stores the skin's Dir and Name (one write, none when unchanged).
+    static void storeSkinPlace(const QString& dir, const QString& name);
 
     SkinHost& m_host;
     std::unique_ptr<FileCommonDialog> m_dialog;
     SkinLoadWait* m_wait = nullptr; // while waiting for DMSkinLoad
     bool m_loading = false;
+    QString m_toldProblems;
+    QPointer<QWidget> m_problemBox;
 };
 
 } // namespace Dialmere::Clock

@@ -61,8 +61,12 @@ Stored storeChoice(const QString& folder, const QString& name) {
     const QString folderText = dirText(folder);
     // Told before the writes, which a waiting clock reads one at a time.
     const QString type = typeOf(folderText + name);
-    if (!saveSkinKey(Core::Keys::Skin::Dir, folderText) ||
-        !saveSkinKey(Core::Keys::Skin::Name, name) || !saveSkinKey(Core::Keys::Skin::Type, type))
+    // The three in one write: a clock waiting for the choice never reads the
+    // new Dir and Name with the old Type.
+    namespace K = Core::Keys::Skin;
+    if (!App::Seams::publisher().saveAll(K::Dir.sectionText(), {{K::Dir.nameText(), folderText},
+                                                                {K::Name.nameText(), name},
+                                                                {K::Type.nameText(), type}}))
         return Stored::NotSaved;
     // Never waits: the browser goes on (or ends) at once.
     return App::Seams::publisher().sendKey(App::KeySignal::F2, false) ? Stored::Signalled

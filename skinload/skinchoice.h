@@ -53,8 +53,8 @@ enum class Stored {
 };
 
 // OK and Apply: writes Dir, Name and Type (the chosen file's, see typeOf) of
-// section "Skin" in that order, then sends F2 without waiting. The first step
-// that fails ends it silently; what was written stays.
+// section "Skin" in one store write, then sends F2 without waiting. A write
+// that fails ends it silently, with nothing written.
 Stored storeChoice(const QString& folder, const QString& name);
 
 // Cancel without a valid skin: writes the cancel marker into Dir.

@@ -168,12 +168,6 @@ Prüfen Sie, ob diese Datei und ihr Ordner beschreibbar sind.</translation>
         <translation>Beenden</translation>
     </message>
     <message>
-        <source>Your module list could not be stored in
-%1</source>
-        <translation>Ihre Modulliste konnte nicht gespeichert werden in
-%1</translation>
-    </message>
-    <message>
         <source>Modules|*</source>
         <translation>Module|*</translation>
     </message>
@@ -356,6 +350,33 @@ Prüfen Sie, ob diese Datei und ihr Ordner beschreibbar sind.</translation>
     </message>
 </context>
 <context>
+    <name>EndReport</name>
+    <message>
+        <source>Your module list and the clock&apos;s place could not be stored in
+%1</source>
+        <translation>Ihre Modulliste und der Platz der Uhr konnten nicht gespeichert werden in
+%1</translation>
+    </message>
+    <message>
+        <source>Your module list could not be stored in
+%1</source>
+        <translation>Ihre Modulliste konnte nicht gespeichert werden in
+%1</translation>
+    </message>
+    <message>
+        <source>The clock&apos;s place could not be stored in
+%1</source>
+        <translation>Der Platz der Uhr konnte nicht gespeichert werden in
+%1</translation>
+    </message>
+    <message>
+        <source>When Dialmere last ended:
+%1</source>
+        <translation>Als Dialmere zuletzt beendet wurde:
+%1</translation>
+    </message>
+</context>
+<context>
     <name>FileCommonDialog</name>
     <message>
         <source>%1
@@ -427,6 +448,14 @@ Stellen Sie die Uhrzeit in den Einstellungen Ihres Systems ein.</translation>
         <source>it is not a picture that can be read</source>
         <translation>es ist kein lesbares Bild</translation>
     </message>
+    <message>
+        <source>the picture is stored in more than %1 scans</source>
+        <translation>das Bild ist in mehr als %1 Durchgängen gespeichert</translation>
+    </message>
+    <message>
+        <source>it lies outside the skin&apos;s folder</source>
+        <translation>es liegt außerhalb des Ordners des Skins</translation>
+    </message>
 </context>
 <context>
     <name>Skin</name>
@@ -461,6 +490,18 @@ Stellen Sie die Uhrzeit in den Einstellungen Ihres Systems ein.</translation>
     <message>
         <source>About Skin</source>
         <translation>Über den Skin</translation>
+    </message>
+    <message>
+        <source>it is larger than %1 pixels, or %2 pixels on a side</source>
+        <translation>sie ist größer als %1 Pixel oder %2 Pixel an einer Seite</translation>
+    </message>
+    <message>
+        <source>The window size %1 was not used: %2.</source>
+        <translation>Die Fenstergröße %1 wurde nicht verwendet: %2.</translation>
+    </message>
+    <message>
+        <source>The caption size %1 was not used: %2.</source>
+        <translation>Die Größe der Beschriftung %1 wurde nicht verwendet: %2.</translation>
     </message>
 </context>
 <context>

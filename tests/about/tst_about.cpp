@@ -134,6 +134,13 @@ void TestAbout::versionShown_data() {
                              << "Version 1.1.0";
     QTest::newRow("empty") << true << ""
                            << "Version ";
+    // The store is a file anyone may edit: a label never lays out megabytes.
+    QTest::newRow("3 MB: cut") << true << QString(3 * 1024 * 1024, '9')
+                               << "Version " + QString(32, '9') + QChar(0x2026);
+    QTest::newRow("a second line: cut") << true << "1.1.0\nmore"
+                                        << "Version 1.1.0" + QString(QChar(0x2026));
+    QTest::newRow("markup stays text") << true << "<b>2</b>"
+                                       << "Version <b>2</b>";
 }
 
 void TestAbout::versionShown() {
@@ -144,6 +151,7 @@ void TestAbout::versionShown() {
         QVERIFY(Core::Store::save("Settings", "Version", stored));
     open();
     QCOMPARE(win->lblVersion->text(), expected);
+    QCOMPARE(win->lblVersion->textFormat(), Qt::PlainText);
     QVERIFY(!QFile::exists(testEnv.storeFile()) || present); // DMAbout writes nothing
 }
 

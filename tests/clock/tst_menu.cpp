@@ -370,12 +370,11 @@ void TestMenu::unstorableListIsReported() {
         QFile blocker(folder);
         QVERIFY(blocker.open(QIODevice::WriteOnly));
     }
-    menu->unload();
+    // Said by the clock's end (which never waits for a person), not here.
+    QVERIFY(!menu->unload());
     QFile::remove(folder);
-    QCOMPARE(messages.shown.size(), 1);
-    QVERIFY(messages.lines()[0].contains("module list could not be stored"));
-    menu->unload(); // once only
-    QCOMPARE(messages.shown.size(), 1);
+    QVERIFY(messages.shown.isEmpty());
+    QVERIFY(menu->unload()); // once only
 }
 
 QTEST_MAIN(TestMenu)

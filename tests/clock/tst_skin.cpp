@@ -86,6 +86,9 @@ private slots:
     void aboutSkinShowsMarkupAsText();
     void unloadablePictures_data();
     void unloadablePictures();
+    void sizesAboveTheBoundsAreRefused();
+    void aProblemIsToldOnce();
+    void oneProblemBoxAtATime();
     void faceWithoutPictureIsNeutral();
     void softEdgesAreCutOrOpaque();
     void translucentWindowKeepsSoftEdges();
@@ -466,6 +469,8 @@ void TestSkin::unloadablePictures_data() {
                                        << "huge";
     QTest::newRow("Olvo main.bmp a FIFO") << "ol"
                                           << "fifo";
+    QTest::newRow("a picture beside the skin's folder") << "dm"
+                                                        << "outside";
 }
 
 // A picture that cannot or must not be loaded: the load ends at once, the
@@ -480,7 +485,8 @@ void TestSkin::unloadablePictures() {
 
     const bool olvo = type == "ol";
     const QString dir = fixture->folder("second");
-    const QString file = olvo ? "main.bmp" : "bad.png";
+    QString file = olvo ? "main.bmp" : "bad.png";
+    QString named = dir + file; // as the message names it
     std::unique_ptr<FifoWatch> fifo;
     if (kind == "text") {
         fixture->write("second", file, "not a picture");
@@ -495,6 +501,11 @@ void TestSkin::unloadablePictures() {
         huge.fill(0);
         fixture->save("second", "huge.png", huge);
         QVERIFY(QFile::rename(dir + "huge.png", dir + file));
+    } else if (kind == "outside") {
+        // A good picture, but not the skin's own.
+        fixture->save("elsewhere", "face.png", SkinFixture::picture({60, 30}, Qt::red));
+        file = "../elsewhere/face.png";
+        named = fixture->folder("elsewhere") + "face.png";
     }
     if (fifo)
         QVERIFY(fifo->made());
@@ -515,8 +526,69 @@ void TestSkin::unloadablePictures() {
     QVERIFY(frm->isVisible());
     QCOMPARE(messages.shown.size(), 1);
     QCOMPARE(messages.shown.first().icon, QMessageBox::Warning);
-    QVERIFY2(messages.shown.first().text.contains(dir + file),
-             qPrintable(messages.shown.first().text));
+    QVERIFY2(messages.shown.first().text.contains(named), qPrintable(messages.shown.first().text));
+}
+
+// A window or caption size above the pictures' bounds is refused and named
+// in the box: the window takes its picture's size instead of 16384 x 16384.
+void TestSkin::sizesAboveTheBoundsAreRefused() {
+    ownSkin("huge", "[background]\nimage=face.png\nhideimage=small.png\nwidth=65535\n"
+                    "height=65535\n[clock]\nwidth=1e30\nheight=20\n");
+    QVERIFY(frm->skin()->InitSkin());
+    QCOMPARE(frm->size(), QSize(60, 30));
+    QVERIFY(frm->captionAutoSize());
+    QCOMPARE(messages.titles(), QStringList{"Skin Picture"});
+    const QString text = messages.shown.first().text;
+    QVERIFY2(text.contains("window size 65535 x 65535") && text.contains("1e+30 x 20") &&
+                 text.contains("8388608"),
+             qPrintable(text));
+}
+
+// Reloads of a skin with the same problem tell it once; another problem is
+// told, and after a load without problems the old one is told again.
+void TestSkin::aProblemIsToldOnce() {
+    const QString dir = ownSkin("broken", "[background]\nimage=gone.png\n");
+    for (int i = 0; i < 60; ++i)
+        QVERIFY(frm->skin()->InitSkin());
+    QCOMPARE(messages.shown.size(), 1);
+    fixture->write("broken", "skin.ini", "[background]\nimage=other.png\n");
+    QVERIFY(frm->skin()->InitSkin());
+    QVERIFY(frm->skin()->InitSkin());
+    QCOMPARE(messages.shown.size(), 2);
+    QVERIFY(messages.shown.last().text.contains(dir + "other.png"));
+    fixture->write("broken", "skin.ini", kStandardImage);
+    QVERIFY(frm->skin()->InitSkin());
+    fixture->write("broken", "skin.ini", "[background]\nimage=other.png\n");
+    QVERIFY(frm->skin()->InitSkin());
+    QCOMPARE(messages.shown.size(), 3);
+}
+
+// With the real boxes: however many failed reloads, one box is up, and it
+// tells the newest problem.
+void TestSkin::oneProblemBoxAtATime() {
+    struct RealBoxes : FakeMessages {
+        QWidget* tell(QWidget* parent, QMessageBox::Icon icon, const QString& title,
+                      const QString& text) override {
+            return App::Seams::real<App::Seams::Messages>().tell(parent, icon, title, text);
+        }
+    } real;
+    const auto boxes = [] {
+        QList<QMessageBox*> up;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
+                up << box;
+        return up;
+    };
+    const QString dir = ownSkin("flapping", "[background]\nimage=a.png\n");
+    for (int i = 0; i < 20; ++i) {
+        fixture->write("flapping", "skin.ini",
+                       QString("[background]\nimage=%1.png\n").arg(i % 2 ? "a" : "b"));
+        QVERIFY(frm->skin()->InitSkin());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(boxes().size(), 1);
+    }
+    QVERIFY(boxes().first()->text().contains(dir + "a.png"));
+    qDeleteAll(boxes());
 }
 
 void TestSkin::faceWithoutPictureIsNeutral() {

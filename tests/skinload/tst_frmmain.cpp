@@ -607,15 +607,14 @@ private slots:
         QTest::addColumn<QStringList>("done");
         QTest::addColumn<bool>("open");
         QTest::addColumn<bool>("warned");
-        QTest::newRow("OK, Dir fails") << "cmdOK" << 0 << QStringList{"Dir"} << true << true;
-        QTest::newRow("OK, Type fails")
-            << "cmdOK" << 2 << QStringList{"Dir", "Name", "Type"} << true << true;
+        const QString choice = "Dir+Name+Type"; // one write
+        QTest::newRow("OK, the write fails") << "cmdOK" << 0 << QStringList{choice} << true << true;
         QTest::newRow("OK, signal fails")
-            << "cmdOK" << 3 << QStringList{"Dir", "Name", "Type", "F2"} << false << false;
-        QTest::newRow("Apply, Name fails")
-            << "cmdApply" << 1 << QStringList{"Dir", "Name"} << true << true;
+            << "cmdOK" << 1 << QStringList{choice, "F2"} << false << false;
+        QTest::newRow("Apply, the write fails")
+            << "cmdApply" << 0 << QStringList{choice} << true << true;
         QTest::newRow("Apply, all work")
-            << "cmdApply" << -1 << QStringList{"Dir", "Name", "Type", "F2"} << true << false;
+            << "cmdApply" << -1 << QStringList{choice, "F2"} << true << false;
     }
     void failedStep() {
         QFETCH(QString, button);

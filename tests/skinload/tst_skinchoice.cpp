@@ -94,6 +94,36 @@ private slots:
                                                   << "none.png";
         QTest::newRow("wildcards are no pattern") << "*.png"
                                                   << "*.png";
+        // Counted from the skin's folder, whatever the value says.
+        QTest::newRow("absolute name") << "/Face.png"
+                                       << "Face.png";
+        QTest::newRow("absolute name from another system") << "\\sub\\Dial.png"
+                                                           << "sub/Dial.png";
+        QTest::newRow("a .. that stays inside") << "sub/../Face.png"
+                                                << "Face.png";
+        QTest::newRow("a . and a doubled separator") << "./sub//Dial.png"
+                                                     << "sub/Dial.png";
+    }
+
+    // A value whose ".." leads out of the skin's folder is outside it.
+    void insideFolder_data() {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("inside");
+        QTest::newRow("plain") << "Face.png" << true;
+        QTest::newRow("below") << "sub/Dial.png" << true;
+        QTest::newRow("absolute") << "/etc/passwd" << true;
+        QTest::newRow("up one") << "../Face.png" << false;
+        QTest::newRow("up and back in") << "../pictures/Face.png" << true;
+        QTest::newRow("far up, with backslashes") << "..\\..\\..\\etc\\passwd" << false;
+        QTest::newRow("down, then further up") << "sub/../../x.png" << false;
+        QTest::newRow("a sibling with the folder's name as its start")
+            << "../pictures2/x.png" << false;
+    }
+    void insideFolder() {
+        QFETCH(QString, value);
+        QFETCH(bool, inside);
+        const QString d = m_tmp.path() + "/pictures/";
+        QCOMPARE(Skins::isInsideFolder(d, SkinChoice::picturePath(d, value)), inside);
     }
     void picturePath() {
         QFETCH(QString, value);
@@ -102,19 +132,18 @@ private slots:
         QCOMPARE(SkinChoice::picturePath(d, value), d + path);
     }
 
-    // OK and Apply write Dir, Name, Type, then signal; the first failure ends
-    // the steps, and what was written stays written.
+    // OK and Apply write Dir, Name and Type in one write (a clock waiting
+    // for the choice never reads a new Dir with the old Type), then signal;
+    // a failed write sends nothing.
     void storeChoiceOrderAndFailures_data() {
         QTest::addColumn<int>("failingStep");
         QTest::addColumn<QStringList>("done");
         QTest::addColumn<int>("result"); // a SkinChoice::Stored
         using S = SkinChoice::Stored;
-        const QStringList all{"Dir=/s/", "Name=Blue.ini", "Type=dm", "F2"};
+        const QStringList all{"Dir=/s/; Name=Blue.ini; Type=dm", "F2"};
         QTest::newRow("all work") << -1 << all << int(S::Signalled);
-        QTest::newRow("Dir fails") << 0 << all.mid(0, 1) << int(S::NotSaved);
-        QTest::newRow("Name fails") << 1 << all.mid(0, 2) << int(S::NotSaved);
-        QTest::newRow("Type fails") << 2 << all.mid(0, 3) << int(S::NotSaved);
-        QTest::newRow("no clock") << 3 << all << int(S::Saved);
+        QTest::newRow("the write fails") << 0 << all.mid(0, 1) << int(S::NotSaved);
+        QTest::newRow("no clock") << 1 << all << int(S::Saved);
     }
     void storeChoiceOrderAndFailures() {
         QFETCH(int, failingStep);

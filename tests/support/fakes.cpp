@@ -13,9 +13,10 @@ QMessageBox::StandardButton FakeMessages::ask(QWidget*, QMessageBox::Icon icon,
     return answers.isEmpty() ? QMessageBox::Ok : answers.takeFirst();
 }
 
-void FakeMessages::tell(QWidget*, QMessageBox::Icon icon, const QString& title,
-                        const QString& text) {
+QWidget* FakeMessages::tell(QWidget*, QMessageBox::Icon icon, const QString& title,
+                            const QString& text) {
     shown.append({icon, title, text, false});
+    return nullptr;
 }
 
 QStringList FakeMessages::titles() const {
@@ -76,6 +77,18 @@ bool FakePublisher::save(const QString& section, const QString& key, const QStri
     return !toStore || Core::Store::save(section, key, text);
 }
 
+bool FakePublisher::saveAll(const QString& section, const Core::Store::KeyTexts& values) {
+    QStringList step;
+    for (const auto& [key, text] : values) {
+        writes.append({section, key, text});
+        step.append(key + QLatin1Char('=') + text);
+    }
+    log.append(step.join(QLatin1String("; ")));
+    if (log.size() - 1 == failAt)
+        return false;
+    return !toStore || Core::Store::saveAll(section, values);
+}
+
 bool FakePublisher::sendKey(int keyCode, bool wait) {
     keys.append({keyCode, wait});
     // F1 is 112: F2 113, F5 116, F10 121.
@@ -85,8 +98,12 @@ bool FakePublisher::sendKey(int keyCode, bool wait) {
 
 QStringList FakePublisher::stepKeys() const {
     QStringList list;
-    for (const QString& step : log)
-        list.append(step.section(QLatin1Char('='), 0, 0));
+    for (const QString& step : log) {
+        QStringList keys;
+        for (const QString& write : step.split(QLatin1String("; ")))
+            keys.append(write.section(QLatin1Char('='), 0, 0));
+        list.append(keys.join(QLatin1Char('+')));
+    }
     return list;
 }
 

@@ -28,8 +28,8 @@ public:
     QMessageBox::StandardButton ask(QWidget* parent, QMessageBox::Icon icon, const QString& title,
                                     const QString& text,
                                     QMessageBox::StandardButtons buttons) override;
-    void tell(QWidget* parent, QMessageBox::Icon icon, const QString& title,
-              const QString& text) override;
+    QWidget* tell(QWidget* parent, QMessageBox::Icon icon, const QString& title,
+                  const QString& text) override;
     void beep() override { ++beeps; }
 
     // The titles of the boxes shown, in order.
@@ -98,6 +98,9 @@ public:
     };
 
     bool save(const QString& section, const QString& key, const QString& text) override;
+    // One step for the whole group: "Dir=a; Name=b" in the log, "Dir+Name"
+    // in stepKeys(), each key in writes.
+    bool saveAll(const QString& section, const Dialmere::Core::Store::KeyTexts& values) override;
     bool sendKey(int keyCode, bool wait) override;
 
     // The key names of the steps, without the written texts: "Dir", "F2".

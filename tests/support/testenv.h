@@ -18,6 +18,8 @@ public:
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(root + "/config"));
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(root + "/run"));
+        // Notes the programs keep for their next start stay here too.
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(root + "/cache"));
     }
     QString root() const { return m_dir.path(); }
     QString configDir() const { return m_dir.path() + "/config"; }

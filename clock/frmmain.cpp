@@ -1,6 +1,7 @@
 #include "clock/frmmain.h"
 
 #include "app/keysignal.h"
+#include "app/keysignalreceiver.h"
 #include "app/seams.h"
 #include "clock/csystrayicon.h"
 #include "clock/frmmenu.h"

@@ -1,5 +1,6 @@
 #include "app/commandline.h"
 #include "app/keysignal.h"
+#include "app/keysignalreceiver.h"
 #include "app/translation.h"
 #include "clock/frmmain.h"
 #include "desktop/platformchoice.h"

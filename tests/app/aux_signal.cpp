@@ -9,6 +9,7 @@
 //                                             "ms=<elapsed>"; exit 0 when true
 //   aux_signal send-bare <code> <wait> <ms>   the same without an application object
 #include "app/keysignal.h"
+#include "app/keysignalreceiver.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

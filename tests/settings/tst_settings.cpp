@@ -1,6 +1,7 @@
 // DMSettings: its controls, what it shows for stored values, and what OK,
 // Apply, Cancel and the close box store and signal.
 #include "app/keysignal.h"
+#include "app/keysignalreceiver.h"
 #include "app/seams.h"
 #include "core/keys.h"
 #include "core/store.h"

@@ -2,6 +2,7 @@
 // and the close box against the store and a listening clock, the preview, the
 // double-click mode, the link colours and the link clicks.
 #include "app/keysignal.h"
+#include "app/keysignalreceiver.h"
 #include "core/store.h"
 #include "core/twips.h"
 #include "skin/region.h"

@@ -4,7 +4,6 @@
 #include "core/keys.h"
 #include "core/store.h"
 #include "core/twips.h"
-#include "skin/inireader.h"
 #include "skin/modskin.h"
 #include "skin/picture.h"
 #include "skin/region.h"
@@ -297,25 +296,23 @@ void frmMain::setCaption(QLabel* label, const QString& text) {
 void frmMain::showSkinPreview(const QString& folder, const QString& name) {
     // Read as the clock reads the file's format, so an imported skin shows its
     // own texts and picture too.
-    const SkinChoice::Preview preview = SkinChoice::readPreview(SkinChoice::dirText(folder) + name);
-    setCaption(lblName, preview.texts[0]);
-    setCaption(lblAuthor, preview.texts[1]);
-    setCaption(lblEmail, preview.texts[2]);
-    setCaption(lblWeb, preview.texts[3]);
-    setCaption(lblAbout, preview.texts[4]);
-
-    if (preview.shown == QLatin1String(Skins::kIniAbsent))
-        return; // the picture and its shape stay those of the earlier preview
-    loadPreviewPicture(folder, preview.shown, preview.transparent);
+    const Skins::SkinData skin =
+        SkinChoice::readSkin(folder, name, Skins::SkinReader::Pictures::Shown);
+    const std::array<QString, 5> texts = SkinChoice::previewTexts(skin);
+    setCaption(lblName, texts[0]);
+    setCaption(lblAuthor, texts[1]);
+    setCaption(lblEmail, texts[2]);
+    setCaption(lblWeb, texts[3]);
+    setCaption(lblAbout, texts[4]);
+    // Without one the picture and its shape stay those of the earlier preview.
+    showPreviewPicture(skin.shown, skin.transColor);
 }
 
-bool frmMain::loadPreviewPicture(const QString& folder, const QString& value, qint32 transparent) {
-    // The clock's loader: the same files refused, the same hard edges drawn.
-    const Skins::PictureLoad loaded =
-        Skins::loadPicture(SkinChoice::picturePath(SkinChoice::dirText(folder), value));
-    if (!loaded.ok())
-        return false; // missing, refused or no picture: the earlier one stays
-    QImage picture = loaded.picture;
+void frmMain::showPreviewPicture(const Skins::SkinPicture& face, qint32 transparent) {
+    if (!face.loaded())
+        return; // none named, missing, refused or no picture: the earlier one stays
+    // The clock's edges without a compositor: the same hard edges drawn.
+    QImage picture = Skins::hardEdges(face.image);
     // Drawn at the box's corner at its own size: what lies beyond the box is
     // never seen, so it is neither kept nor shaped.
     const QSize box = imgPreview->size();
@@ -324,16 +321,17 @@ bool frmMain::loadPreviewPicture(const QString& folder, const QString& value, qi
                                qMin(picture.height(), box.height()));
     imgPreview->setPicture(picture,
                            Skins::bitmapToRegion(picture, Skins::colourValueToRgb(transparent)));
-    return true;
 }
 
 void frmMain::imgPreview_DblClick() {
     m_hiddenPictureMode = !m_hiddenPictureMode;
-    const QString file = SkinChoice::dirText(filSkin->path()) + filSkin->fileName();
-    const QString type = SkinChoice::typeOf(file);
-    const QString value = Skins::SkinFormat::pictureValue(file, type, m_hiddenPictureMode);
-    if (value != QLatin1String(Skins::kIniAbsent))
-        loadPreviewPicture(filSkin->path(), value, Skins::SkinFormat::transColour(file, type));
+    if (filSkin->fileName().isEmpty())
+        return;
+    const Skins::SkinData skin =
+        SkinChoice::readSkin(filSkin->path(), filSkin->fileName(),
+                             m_hiddenPictureMode ? Skins::SkinReader::Pictures::Hidden
+                                                 : Skins::SkinReader::Pictures::Shown);
+    showPreviewPicture(m_hiddenPictureMode ? skin.hidden : skin.shown, skin.transColor);
 }
 
 // ---------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "tests/skinload/skinfixture.h"
 #include "tests/support/fifowatch.h"
 #include "tests/support/layoutcheck.h"
+#include "tests/support/openwatch.h"
 #include "tests/support/testenv.h"
 
 #include <QGroupBox>
@@ -919,6 +920,34 @@ private slots:
         QCOMPARE((QStringList{stored("Dir"), stored("Name"), stored("Type")}),
                  (QStringList{m_imports + "/", file, type}));
         QVERIFY(!w.isVisible());
+    }
+
+    // A click on a skin reads its file once, whatever its format, and shows
+    // the texts and picture above; a double-click reads it once more (it may
+    // have changed since).
+    void previewReadsSkinOnce_data() { importedFormats_data(); }
+    void previewReadsSkinOnce() {
+        QFETCH(QString, file);
+        QFETCH(QStringList, captions);
+        QFETCH(QString, shown);
+        QFETCH(QString, hidden);
+        QFETCH(uint, transparent);
+        frmMain w;
+        w.show();
+        child<DirListBox>(w, "dirSkin")->setPath(m_imports);
+        auto* files = child<FileListBox>(w, "filSkin");
+        const QList<QListWidgetItem*> rows = files->findItems(file, Qt::MatchExactly);
+        QCOMPARE(rows.size(), 1);
+        OpenWatch watch(m_imports + "/" + file);
+        QVERIFY(watch.watching());
+        QTest::mouseClick(files->viewport(), Qt::LeftButton, {},
+                          files->visualItemRect(rows.first()).center());
+        QCOMPARE(watch.opens(), 1);
+        QCOMPARE(this->captions(w), captions);
+        QVERIFY(previewShows(w, m_imports + "/" + shown, transparent));
+        doubleClickPreview(w);
+        QCOMPARE(watch.opens(), 1);
+        QVERIFY(previewShows(w, m_imports + "/" + hidden, transparent));
     }
 
     // Folder names at the depth of an ordinary installation stand whole in the

@@ -1,10 +1,12 @@
 #include "clock/frmmain.h"
 
+#include "app/commandline.h"
 #include "app/keysignal.h"
 #include "app/keysignalreceiver.h"
 #include "app/seams.h"
 #include "clock/csystrayicon.h"
 #include "clock/frmmenu.h"
+#include "clock/menucommands.h"
 #include "clock/placement.h"
 #include "clock/skin.h"
 #include "core/conversions.h"
@@ -41,11 +43,6 @@ static void initResources() {
 namespace Dialmere::Clock {
 
 namespace {
-
-const QString kVersion = QStringLiteral("%1.%2.%3")
-                             .arg(DIALMERE_VERSION_MAJOR)
-                             .arg(DIALMERE_VERSION_MINOR)
-                             .arg(DIALMERE_VERSION_PATCH);
 
 // Twips to whole logical pixels, kept within what a window can be.
 int toPixels(double twips, double twipsPerPixel) {
@@ -183,7 +180,7 @@ void frmMain::loadSettings(bool moveWindow) {
     menu();
     setOnTop(Core::Store::get(K::OnTop));
     m_state.quickShow = Core::Store::get(K::QuickShow);
-    Core::Store::saveKey(K::Version, kVersion);
+    Core::Store::saveKey(K::Version, App::CommandLine::version());
 }
 
 void frmMain::setOnTop(bool on) {
@@ -291,11 +288,7 @@ void frmMain::loadSkin(const QString& t) {
 }
 
 bool frmMain::startSkinLoad(qint64* pid) {
-    QString program =
-        QCoreApplication::applicationDirPath() + QStringLiteral("/modules/DMSkinLoad");
-#ifdef Q_OS_WIN
-    program += QStringLiteral(".exe");
-#endif
+    const QString program = MenuCommands::modulePath(QStringLiteral("DMSkinLoad"));
     qint64 started = 0;
     // Started for the wait at start-up, the browser is of no use without
     // this clock and ends with it.
@@ -626,8 +619,8 @@ void frmMain::buttonDown(QMouseEvent* event) {
         const double tx = Core::twipsPerPixelX(), ty = Core::twipsPerPixelY();
         const float left = float(place.x() * tx), top = float(place.y() * ty);
         const QPointF pointer = event->globalPosition();
-        m_drag = Docking::pressAt(left, top, float(pointer.x() * tx) - left,
-                                  float(pointer.y() * ty) - top);
+        m_drag = Core::Drag::pressAt(left, top, float(pointer.x() * tx) - left,
+                                     float(pointer.y() * ty) - top);
         break;
     }
     case Qt::RightButton:
@@ -641,9 +634,9 @@ void frmMain::buttonDown(QMouseEvent* event) {
 void frmMain::drag(QMouseEvent* event) {
     const double tx = Core::twipsPerPixelX(), ty = Core::twipsPerPixelY();
     const QPointF pointer = event->globalPosition();
-    const QPointF to = Docking::dragTo(m_drag, float(leftTwips()), float(topTwips()),
-                                       float(pointer.x() * tx - leftTwips()),
-                                       float(pointer.y() * ty - topTwips()));
+    const QPointF to =
+        m_drag.to(float(leftTwips()), float(topTwips()), float(pointer.x() * tx - leftTwips()),
+                  float(pointer.y() * ty - topTwips()));
     move(toPixels(to.x(), tx), toPixels(to.y(), ty));
 }
 

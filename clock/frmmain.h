@@ -7,6 +7,7 @@
 #include "clock/docking.h"
 #include "clock/skin.h"
 #include "clock/ticklogic.h"
+#include "core/drag.h"
 
 #include <QImage>
 #include <QPointer>
@@ -108,7 +109,7 @@ public:
     // Mouse activity over the tray icon: 513 left press, 515 left
     // double-click, 516 right press; other codes do nothing.
     void trayEvent(int code);
-    const Docking::DragState& dragState() const { return m_drag; }
+    const Core::Drag& dragState() const { return m_drag; }
 
     // One tick now (the timer calls it just after each whole second).
     void tick();
@@ -210,7 +211,7 @@ private:
     std::unique_ptr<Skin> m_skin;
     ClockState m_state;
     TickLogic m_tick;
-    Docking::DragState m_drag;
+    Core::Drag m_drag;
     QImage m_face;
     bool m_captionAutoSize = true;
     int m_captionAlignment = 0; // as the skin gave it, 0..2 or another number

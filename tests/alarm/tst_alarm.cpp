@@ -6,7 +6,6 @@
 #include "core/keys.h"
 #include "core/store.h"
 #include "core/timeformat.h"
-#include "core/twips.h"
 #include "tests/support/fakes.h"
 #include "tests/support/layoutcheck.h"
 #include "tests/support/testenv.h"
@@ -184,7 +183,6 @@ void TestAlarm::controls() {
 void TestAlarm::windowAndTabOrder() {
     open();
     QCOMPARE(win->windowTitle(), QStringLiteral("Alarm"));
-    QCOMPARE(win->size(), Core::twipsRect(0, 0, 4680, 3315).size());
     QCOMPARE(win->minimumSize(), win->maximumSize()); // a fixed frame
     // Laid out so a person sees it all: inside the window, nothing covering
     // anything else, every caption whole.

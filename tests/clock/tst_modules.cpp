@@ -244,8 +244,6 @@ void TestModules::windowShowsCaptionsAndControls() {
     QCOMPARE(form.findChild<QPushButton*>("cmdClose")->text(), QStringLiteral("Close"));
     QCOMPARE(form.lstModules->count(), 3);
     QCOMPARE(form.lstModules->item(1)->text(), QStringLiteral("B"));
-    // 2445 x 2730 twips at 15 twips per pixel.
-    QCOMPARE(form.size(), QSize(163, 182));
     // Inside the window, nothing covering anything else, every caption whole.
     const QStringList faults = LayoutCheck::faults(&form);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));

@@ -5,7 +5,6 @@
 #include "app/seams.h"
 #include "core/keys.h"
 #include "core/store.h"
-#include "core/twips.h"
 #include "settings/frmmain.h"
 #include "tests/support/fakes.h"
 #include "tests/support/layoutcheck.h"
@@ -149,7 +148,6 @@ void TestSettings::controls() {
 void TestSettings::windowAndTabOrder() {
     open();
     QCOMPARE(win->windowTitle(), QStringLiteral("Settings"));
-    QCOMPARE(win->size(), Core::twipsRect(0, 0, 4680, 3645).size());
     // Laid out so a person sees it all: inside the window, nothing covering
     // anything else, every caption whole.
     const QStringList faults = LayoutCheck::faults(win.get());

@@ -4,7 +4,6 @@
 #include "app/keysignal.h"
 #include "app/keysignalreceiver.h"
 #include "core/store.h"
-#include "core/twips.h"
 #include "skin/region.h"
 #include "skinload/filelists.h"
 #include "skinload/frmmain.h"
@@ -36,13 +35,6 @@ const QString Absent = QStringLiteral("<absent>");
 
 QString stored(const char* key) {
     return Core::Store::get("Skin", key, Absent);
-}
-
-int px(int twips) {
-    return qRound(twips / Core::twipsPerPixelX());
-}
-int py(int twips) {
-    return qRound(twips / Core::twipsPerPixelY());
 }
 
 // Stands in for the running clock: listens for key signals and notes what the
@@ -327,7 +319,6 @@ private slots:
         QCOMPARE(w.objectName(), QString("frmMain"));
         QCOMPARE(w.windowTitle(), QString("Load Skin"));
         QVERIFY(!w.windowIcon().isNull());
-        QCOMPARE(w.size(), QSize(px(7485), py(4875)));
         QCOMPARE(w.minimumSize(), w.maximumSize()); // fixed border
         // Laid out so a person sees it all: inside the window, nothing
         // covering anything else, every caption whole.

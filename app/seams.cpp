@@ -17,8 +17,9 @@
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 
-namespace Dialmere::App {
 #endif
+
+namespace Dialmere::App {
 
 namespace {
 

@@ -4,8 +4,10 @@
 
 namespace Dialmere::Desktop {
 
-ResumeWatch::ResumeWatch(QObject* parent) : QObject(parent) {
-    QDBusConnection bus = QDBusConnection::systemBus();
+ResumeWatch::ResumeWatch(QObject* parent, const QString& busAddress) : QObject(parent) {
+    QDBusConnection bus = busAddress.isEmpty()
+                              ? QDBusConnection::systemBus()
+                              : QDBusConnection::connectToBus(busAddress, busAddress);
     if (!bus.isConnected())
         return;
     m_watching = bus.connect(QStringLiteral("org.freedesktop.login1"),

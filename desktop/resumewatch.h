@@ -4,13 +4,16 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
 namespace Dialmere::Desktop {
 
 class ResumeWatch : public QObject {
     Q_OBJECT
 public:
-    explicit ResumeWatch(QObject* parent = nullptr);
+    // Listens on the system bus, or on the bus at `busAddress` when a test
+    // names one.
+    explicit ResumeWatch(QObject* parent = nullptr, const QString& busAddress = QString());
 
     // Whether the system bus was reached and the signal is listened to.
     bool watching() const { return m_watching; }

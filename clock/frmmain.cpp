@@ -603,8 +603,7 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     if (watched != lblClock)
         return QWidget::eventFilter(watched, event);
     // The tick sleeps while the caption is off the screen: it shows the time
-    // at once when it comes back.
-    // (Painted with the rest of the showing, not at once.)
+    // at once when it comes back (painted with the rest of the showing).
     if (event->type() == QEvent::Show && m_tick.sleeping() && !m_quitting) {
         const QDateTime now = App::Seams::clock().now();
         m_tick.tick(now, m_state, *this);

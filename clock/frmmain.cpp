@@ -9,6 +9,7 @@
 #include "clock/menucommands.h"
 #include "clock/placement.h"
 #include "clock/skin.h"
+#include "clock/timewatch.h"
 #include "core/conversions.h"
 #include "core/keys.h"
 #include "core/store.h"
@@ -103,14 +104,11 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent) {
     imgShow = new ImageHolder(QStringLiteral("imgShow"), this);
     imgHide = new ImageHolder(QStringLiteral("imgHide"), this);
 
-    timTimer = new QTimer(this);
+    // Armed for each second on the wall clock; setting the clock wakes it.
+    timTimer = new Desktop::RealtimeTimer(this);
     timTimer->setObjectName(QStringLiteral("timTimer"));
-    timTimer->setSingleShot(true);
-    timTimer->setTimerType(Qt::PreciseTimer);
-    connect(timTimer, &QTimer::timeout, this, [this] {
-        tick();
-        scheduleTick();
-    });
+    connect(timTimer, &Desktop::RealtimeTimer::timeout, this, &frmMain::wake);
+    connect(timTimer, &Desktop::RealtimeTimer::clockSet, this, &frmMain::wake);
 
     new DialogPlacer(this);
 
@@ -130,8 +128,9 @@ bool frmMain::start() {
     SysIcon->ShowIcon();
     loadSettings(true);
     // The tick runs from now on, also while the skin load below waits.
-    tick();
-    scheduleTick();
+    wake();
+    // A resume or a new time zone wakes it too.
+    connect(new TimeWatch(this), &TimeWatch::timeChanged, this, &frmMain::wake);
     return skin()->InitSkin();
 }
 
@@ -371,9 +370,31 @@ void frmMain::tick() {
     m_tick.tick(App::Seams::clock().now(), m_state, *this);
 }
 
-void frmMain::scheduleTick() {
-    if (!m_quitting)
-        timTimer->start(m_tick.msUntilNextTick(App::Seams::clock().now(), lblClock->isVisible()));
+void frmMain::wake() {
+    if (m_quitting)
+        return;
+    // One reading of the clock serves the tick and the arming.
+    const QDateTime now = App::Seams::clock().now();
+    m_tick.tick(now, m_state, *this);
+    paintNow();
+    scheduleTick(now);
+}
+
+void frmMain::scheduleTick(const QDateTime& now) {
+    if (m_quitting)
+        return;
+    const qint64 due = m_tick.nextTickAt(now, lblClock->isVisible());
+    if (App::Seams::clock().isSystemClock())
+        timTimer->startAt(due);
+    else // a made-up time: wait the span
+        timTimer->start(int(due - now.toMSecsSinceEpoch()));
+}
+
+void frmMain::paintNow() {
+    // The caption's update is otherwise painted when the event loop comes
+    // round to it; painting it here puts the new second on screen sooner.
+    if (isVisible())
+        QCoreApplication::sendPostedEvents(this, QEvent::UpdateRequest);
 }
 
 void frmMain::setTranslucent(bool on) {
@@ -576,10 +597,11 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     if (watched != lblClock)
         return QWidget::eventFilter(watched, event);
     // The tick sleeps while the caption is off the screen: it shows the time
-    // at once when it comes back.
+    // at once when it comes back (painted with the rest of the showing).
     if (event->type() == QEvent::Show && m_tick.sleeping() && !m_quitting) {
-        tick();
-        scheduleTick();
+        const QDateTime now = App::Seams::clock().now();
+        m_tick.tick(now, m_state, *this);
+        scheduleTick(now);
     }
     switch (event->type()) {
     case QEvent::MouseButtonPress:

@@ -8,6 +8,7 @@
 #include "clock/skin.h"
 #include "clock/ticklogic.h"
 #include "core/drag.h"
+#include "desktop/realtimetimer.h"
 
 #include <QImage>
 #include <QPointer>
@@ -19,7 +20,6 @@ namespace Dialmere::App {
 class KeySignalReceiver;
 }
 class QLabel;
-class QTimer;
 
 namespace Dialmere::Clock {
 
@@ -111,8 +111,11 @@ public:
     void trayEvent(int code);
     const Core::Drag& dragState() const { return m_drag; }
 
-    // One tick now (the timer calls it just after each whole second).
+    // One tick now, without arming the timer.
     void tick();
+    // One tick now and the timer armed for the next: what the timer, a set
+    // clock, a resume and a zone change call.
+    void wake();
 
     // Receives the modules' key signals; main() starts it listening.
     App::KeySignalReceiver* keySignals() const { return m_keySignals; }
@@ -148,7 +151,7 @@ public:
     const TickLogic& tickLogic() const { return m_tick; }
 
     QLabel* lblClock = nullptr;
-    QTimer* timTimer = nullptr;
+    Desktop::RealtimeTimer* timTimer = nullptr;
     ImageHolder* imgShow = nullptr;
     ImageHolder* imgHide = nullptr;
     CSystrayIcon* SysIcon = nullptr;
@@ -197,7 +200,10 @@ private:
     // Applies OnTop to the window without moving, resizing or hiding it.
     void applyOnTop();
 
-    void scheduleTick();
+    // Arms the timer for the tick after the one at `now`.
+    void scheduleTick(const QDateTime& now);
+    // Paints what the tick changed at once, not from a posted event.
+    void paintNow();
     // The window's and the caption's mouse handlers.
     void buttonDown(QMouseEvent* event);
     void drag(QMouseEvent* event);

@@ -479,5 +479,9 @@ Stellen Sie die Uhrzeit in den Einstellungen Ihres Systems ein.</translation>
         <translation>Der Wecker konnte sein Programm nicht starten:
 %1</translation>
     </message>
+    <message>
+        <source>Alarm at %1 was missed</source>
+        <translation>Der Wecker um %1 wurde verpasst</translation>
+    </message>
 </context>
 </TS>

@@ -157,6 +157,8 @@ tests/system/xsession.sh bash -c '
     done
     entry=$XDG_CONFIG_HOME/autostart/dialmere.desktop
     [ -f "$entry" ] || { echo "check: DMSettings wrote no autostart entry"; exit 1; }
-    expect "the autostart entry'"'"'s Exec" "$(sed -n "s/^Exec=//p" "$entry")" "$root/usr/bin/dialmere"
+    exec_line=$(sed -n "s/^Exec=//p" "$entry")
+    echo "check: the autostart entry starts $exec_line"
+    expect "the autostart entry'"'"'s Exec" "$exec_line" "$root/usr/bin/dialmere"
 ' check "$root"
 echo "check: the package passed"

@@ -4,6 +4,7 @@
 #include "core/keys.h"
 #include "core/store.h"
 #include "core/twips.h"
+#include "desktop/fixedwindow.h"
 #include "desktop/windowhints.h"
 
 #include <QGuiApplication>
@@ -89,7 +90,7 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWi
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(tr("About Dialmere"));
     setWindowIcon(QIcon(QStringLiteral(":/dmabout/dialmere.png")));
-    setFixedSize(Core::twipsRect(0, 0, 4140, 3510).size());
+    Desktop::makeFixedSize(this, Core::twipsRect(0, 0, 4140, 3510).size());
     setAttribute(Qt::WA_OpaquePaintEvent);
 
     const QString version = Core::Store::get(Core::Keys::Settings::Version);

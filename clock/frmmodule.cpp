@@ -2,6 +2,7 @@
 
 #include "clock/modulelist.h"
 #include "core/twips.h"
+#include "desktop/fixedwindow.h"
 
 #include <QListWidget>
 #include <QPushButton>
@@ -24,7 +25,7 @@ frmModule::frmModule(ModuleList& list, QWidget* parent) : QDialog(parent), m_lis
     // A fixed tool window: title and close box only, no taskbar button.
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
-    setFixedSize(pixels(0, 0, ClientWidth, ClientHeight).size());
+    Desktop::makeFixedSize(this, pixels(0, 0, ClientWidth, ClientHeight).size());
 
     lstModules = new QListWidget(this);
     lstModules->setObjectName(QStringLiteral("lstModules"));

@@ -4,6 +4,8 @@
 #include "core/keys.h"
 #include "core/store.h"
 #include "core/twips.h"
+#include "desktop/fixedwindow.h"
+#include "skin/inireader.h"
 #include "skin/modskin.h"
 #include "skin/picture.h"
 #include "skin/region.h"
@@ -14,6 +16,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMouseEvent>
@@ -63,7 +66,7 @@ frmMain::frmMain(QWidget* parent)
     setWindowTitle(tr("Load Skin"));
     setWindowIcon(QIcon(QStringLiteral(":/dialmere.png")));
     setFont(designFont());
-    setFixedSize(pixelsX(7485), pixelsY(4875));
+    Desktop::makeFixedSize(this, QSize(pixelsX(7485), pixelsY(4875)));
     buildControls();
     Form_Load();
 }
@@ -169,8 +172,10 @@ void frmMain::buildControls() {
 void frmMain::Form_Load() {
     const QString dir = Core::Store::get(Core::Keys::Skin::Dir);
     const QString name = Core::Store::get(Core::Keys::Skin::Name);
-    if (!SkinChoice::isValidSkin(dir, name))
-        return; // the lists stay on the working folder, the preview as designed
+    if (!SkinChoice::isValidSkin(dir, name)) {
+        openOnFirstSample();
+        return;
+    }
 
     // The drive first: its change moves the folder list to the drive's current
     // folder, and the stored folder is set after that.
@@ -191,9 +196,35 @@ void frmMain::Form_Load() {
         showSkinPreview(filSkin->path(), filSkin->list(filSkin->listIndex()));
 }
 
+// A first start (no valid skin stored): the lists open on the sample skins
+// with the first skin chosen and previewed, so OK alone gives a clock. Without
+// samples they stay on the working folder and the preview as designed.
+void frmMain::openOnFirstSample() {
+    const QString samples = normalFolder(App::Seams::current<PlaceSource>().places().samples);
+    if (samples.isEmpty() || !QFileInfo(samples).isDir() || !drvSkin->setDrive(samples) ||
+        drvSkin->drive() != samples)
+        return;
+    // The samples folder itself, then its subfolders in the folder list's order.
+    QStringList folders{samples};
+    for (int row = 0; row < dirSkin->count(); ++row) {
+        if (dirSkin->rowLevel(row) > dirSkin->rowLevel(dirSkin->currentRow()))
+            folders.append(dirSkin->rowPath(row));
+    }
+    for (const QString& folder : folders) {
+        if (!dirSkin->setPath(folder))
+            continue;
+        if (filSkin->listCount() > 0) {
+            filSkin->setListIndex(0); // its click shows the preview
+            return;
+        }
+    }
+    dirSkin->setPath(samples); // no skin in any of them: the samples stay shown
+}
+
 void frmMain::drvSkin_Change() {
+    // The folder list moves to the chosen place.
     const QString drive = drvSkin->drive();
-    if (dirSkin->setPath(drvSkin->currentFolderOf(drive)) || dirSkin->setPath(drive))
+    if (dirSkin->setPath(drive))
         return;
     // Neither the drive's folder nor its root opens: show where the lists are.
     drvSkin->followFolder(dirSkin->path());

@@ -24,7 +24,7 @@ class frmMain : public QWidget {
     Q_OBJECT
 public:
     // Builds the window and runs its load: the lists open on the stored skin
-    // when it is valid, else on the working folder.
+    // when it is valid, else on the first sample skin, chosen and previewed.
     explicit frmMain(QWidget* parent = nullptr);
 
     // Whether the stored skin (Skin Dir followed by Name) is an existing file.
@@ -49,6 +49,7 @@ protected:
 private:
     void buildControls();
     void Form_Load();
+    void openOnFirstSample();
 
     void drvSkin_Change();
     void drvSkin_NotReady(const QString& drive);

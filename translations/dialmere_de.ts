@@ -95,6 +95,14 @@ Check that this file and its folder may be written.</source>
 
 Prüfen Sie, ob diese Datei und ihr Ordner beschreibbar sind.</translation>
     </message>
+    <message>
+        <source>The alarm time &quot;%1&quot; was not understood, so the alarm is off.
+
+Type a time of day such as 7:30 or 19:30.</source>
+        <translation>Die Weckzeit &quot;%1&quot; wurde nicht verstanden, daher ist der Wecker aus.
+
+Geben Sie eine Uhrzeit wie 7:30 oder 19:30 ein.</translation>
+    </message>
 </context>
 <context>
     <name>Dialmere::Clock::frmMain</name>
@@ -276,6 +284,21 @@ could not be changed.</source>
         <translation>Der Start der Uhr beim Anmelden konnte nicht abgeschaltet werden:
 %1
 konnte nicht geändert werden.</translation>
+    </message>
+</context>
+<context>
+    <name>Dialmere::SkinLoad::DriveListBox</name>
+    <message>
+        <source>My skins</source>
+        <translation>Meine Skins</translation>
+    </message>
+    <message>
+        <source>Sample skins</source>
+        <translation>Beispiel-Skins</translation>
+    </message>
+    <message>
+        <source>Home</source>
+        <translation>Persönlicher Ordner</translation>
     </message>
 </context>
 <context>

@@ -179,6 +179,7 @@ void frmMain::loadSettings(bool moveWindow) {
     menu();
     setOnTop(Core::Store::get(K::OnTop));
     m_state.quickShow = Core::Store::get(K::QuickShow);
+    skin()->setWatching(Core::Store::getTick(K::WatchSkin));
     Core::Store::saveKey(K::Version, App::CommandLine::version());
 }
 

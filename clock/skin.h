@@ -21,6 +21,7 @@ namespace Dialmere::Clock {
 
 class FileCommonDialog;
 class SkinLoadWait;
+class SkinWatch;
 
 // What a skin load does to the clock window; the window implements it.
 class SkinHost {
@@ -73,6 +74,13 @@ public:
     // ending, so the wait gives up).
     void recheckWait();
 
+    // Whether a change of the current skin's files on disk loads the skin
+    // again by itself (for skin authors; on unless switched off in Settings).
+    void setWatching(bool on);
+    bool isWatching() const { return m_watching; }
+    // The watch of the current skin's files (its INI file and pictures).
+    SkinWatch& fileWatch() { return *m_watch; }
+
     QString skinType;
     std::array<QString, 3> sectionNames; // S1..S3 at 0..2
     std::array<QString, 22> keyNames;    // slots 1..22 at 0..21
@@ -88,11 +96,17 @@ private:
     void readSkinInfo(const Skins::SkinData& data);
     // A line for each picture the skin names that could not be loaded.
     static QStringList unloadedPictures(const Skins::SkinData& data);
+    // A change of the skin's files: loads it again when it is still a skin.
+    void filesChanged();
+    void watchFiles(const QString& iniFile, const Skins::SkinData& data);
 
     SkinHost& m_host;
     std::unique_ptr<FileCommonDialog> m_dialog;
     SkinLoadWait* m_wait = nullptr; // while waiting for DMSkinLoad
     bool m_loading = false;
+    std::unique_ptr<SkinWatch> m_watch;
+    QStringList m_skinFiles; // of the skin loaded last
+    bool m_watching = true;
 };
 
 } // namespace Dialmere::Clock

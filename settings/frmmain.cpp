@@ -90,7 +90,7 @@ frmMain::frmMain(QWidget* parent)
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(tr("Settings"));
     setWindowIcon(QIcon(QStringLiteral(":/dmsettings/dialmere.png")));
-    resize(Core::twipsRect(0, 0, 4680, 3645).size());
+    resize(Core::twipsRect(0, 0, 4680, 4005).size());
     QFont dialogFont = font();
     dialogFont.setPointSizeF(DialogPointSize);
     setFont(dialogFont);
@@ -126,17 +126,21 @@ frmMain::frmMain(QWidget* parent)
     // Not a stored setting: the desktop's own autostart entry.
     chkAutostart = rightBox(this, "chkAutostart", tr("Start with the desktop"),
                             Core::twipsRect(225, 2970, 2310, 210));
+    // For skin authors: the clock follows the skin's files as they are saved.
+    chkWatchSkin = rightBox(this, "chkWatchSkin", tr("Reload the skin when its files change"),
+                            Core::twipsRect(225, 3300, 4395, 210));
 
     cmdOK = Core::placeWidget(new QPushButton(tr("&OK"), this), "cmdOK",
-                              Core::twipsRect(1605, 3240, 960, 390));
+                              Core::twipsRect(1605, 3600, 960, 390));
     cmdCancel = Core::placeWidget(new QPushButton(tr("&Cancel"), this), "cmdCancel",
-                                  Core::twipsRect(2640, 3240, 975, 390));
+                                  Core::twipsRect(2640, 3600, 975, 390));
     cmdApply = Core::placeWidget(new QPushButton(tr("&Apply"), this), "cmdApply",
-                                 Core::twipsRect(3690, 3240, 930, 375));
+                                 Core::twipsRect(3690, 3600, 930, 375));
     cmdOK->setDefault(true);
     for (QLabel* label : {lblTimeFormat, lblDateFormat, lblDockDistance, lblShowTime})
         fitLabel(label);
-    for (QCheckBox* box : {chkDateToolTip, chkDock, chkOnTop, chkQuickShow, chkAutostart})
+    for (QCheckBox* box :
+         {chkDateToolTip, chkDock, chkOnTop, chkQuickShow, chkAutostart, chkWatchSkin})
         fitCheckBox(box);
 
     // Kept as stored, but the clock cannot act on them there.
@@ -151,9 +155,9 @@ frmMain::frmMain(QWidget* parent)
     }
 
     // Tab order follows the window from top to bottom.
-    QWidget* order[] = {cboTimeFormat,   cboDateFormat, chkDateToolTip, chkDock,
-                        txtDockDistance, chkOnTop,      chkQuickShow,   txtShowTime,
-                        chkAutostart,    cmdOK,         cmdCancel,      cmdApply};
+    QWidget* order[] = {cboTimeFormat, cboDateFormat, chkDateToolTip, chkDock,      txtDockDistance,
+                        chkOnTop,      chkQuickShow,  txtShowTime,    chkAutostart, chkWatchSkin,
+                        cmdOK,         cmdCancel,     cmdApply};
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 
@@ -174,6 +178,7 @@ void frmMain::readSettings() {
     chkOnTop->setChecked(Core::Store::get(K::OnTop));
     chkQuickShow->setChecked(Core::Store::getTick(K::QuickShow));
     txtShowTime->setText(Core::Store::getText(K::ShowTime));
+    chkWatchSkin->setChecked(Core::Store::getTick(K::WatchSkin));
 }
 
 bool frmMain::saveSettings() {
@@ -186,6 +191,7 @@ bool frmMain::saveSettings() {
         {K::OnTop.name, Core::Conv::tickText(chkOnTop->isChecked())},
         {K::QuickShow.name, Core::Conv::tickText(chkQuickShow->isChecked())},
         {K::ShowTime.name, txtShowTime->text()},
+        {K::WatchSkin.name, Core::Conv::tickText(chkWatchSkin->isChecked())},
     };
     bool all = true;
     for (const auto& [key, text] : values)

@@ -270,6 +270,10 @@ Prüfen Sie, ob diese Datei und ihr Ordner beschreibbar sind.</translation>
         <translation>Beim Anmelden starten</translation>
     </message>
     <message>
+        <source>Reload the skin when its files change</source>
+        <translation>Skin neu laden, wenn sich seine Dateien ändern</translation>
+    </message>
+    <message>
         <source>The clock could not be set to start with the desktop:
 %1
 could not be written.</source>

@@ -32,8 +32,8 @@ static TestEnv testEnv;
 namespace {
 
 const QString Section = QStringLiteral("Settings");
-const QStringList KeyOrder = {"TimeFormat",   "DateFormat", "DateToolTip", "Dock",
-                              "DockDistance", "OnTop",      "QuickShow",   "ShowTime"};
+const QStringList KeyOrder = {"TimeFormat", "DateFormat", "DateToolTip", "Dock",     "DockDistance",
+                              "OnTop",      "QuickShow",  "ShowTime",    "WatchSkin"};
 
 QVariant shown(QWidget* w) {
     if (auto* c = qobject_cast<QComboBox*>(w))
@@ -159,7 +159,8 @@ void TestSettings::windowAndTabOrder() {
     const QList<QWidget*> expected = {win->cboTimeFormat, win->cboDateFormat,   win->chkDateToolTip,
                                       win->chkDock,       win->txtDockDistance, win->chkOnTop,
                                       win->chkQuickShow,  win->txtShowTime,     win->chkAutostart,
-                                      win->cmdOK,         win->cmdCancel,       win->cmdApply};
+                                      win->chkWatchSkin,  win->cmdOK,           win->cmdCancel,
+                                      win->cmdApply};
     QList<QWidget*> order;
     QWidget* w = win->cboTimeFormat;
     do {
@@ -249,10 +250,11 @@ void TestSettings::okAndApplyStoreAllKeysInOrder() {
     win->txtDockDistance->setText("abc"); // stored as typed
     win->chkQuickShow->setChecked(false);
     win->txtShowTime->setText("");
+    win->chkWatchSkin->setChecked(false);
 
     QTest::mouseClick(ok ? win->cmdOK : win->cmdApply, Qt::LeftButton);
 
-    const QStringList texts = {"h:mm ampm", "yyyy/mm/dd", "0", "1", "abc", "1", "0", ""};
+    const QStringList texts = {"h:mm ampm", "yyyy/mm/dd", "0", "1", "abc", "1", "0", "", "0"};
     QList<FakePublisher::Write> expected;
     for (int i = 0; i < KeyOrder.size(); ++i)
         expected.append({Section, KeyOrder[i], texts[i]});
@@ -426,7 +428,7 @@ void TestSettings::startWithTheDesktop() {
     // The clock beside the modules' folder, as this installation starts it.
     const QString clock = QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../Dialmere");
     QVERIFY2(file.readAll().contains("\nExec=" + clock.toUtf8() + "\n"), qPrintable(clock));
-    QCOMPARE(publisher->writes.size(), KeyOrder.size()); // only the eight keys are stored
+    QCOMPARE(publisher->writes.size(), KeyOrder.size()); // only the dialog's keys are stored
 
     open();
     QVERIFY(win->chkAutostart->isChecked());

@@ -89,6 +89,7 @@ void TickLogic::minuteCheck(qint64 nowSecs, const QDateTime& now, ClockState& st
         if (date != host.captionToolTip())
             host.setCaptionToolTip(date);
     }
+    host.minutePassed();
 }
 
 void TickLogic::fireAlarm(TickHost& host) {

@@ -185,12 +185,12 @@ Prüfen Sie, ob diese Datei und ihr Ordner beschreibbar sind.</translation>
         <translation>Module</translation>
     </message>
     <message>
-        <source>Unload</source>
-        <translation>Entfernen</translation>
+        <source>&amp;Unload</source>
+        <translation>&amp;Entfernen</translation>
     </message>
     <message>
-        <source>Close</source>
-        <translation>Schließen</translation>
+        <source>C&amp;lose</source>
+        <translation>Sch&amp;ließen</translation>
     </message>
 </context>
 <context>
@@ -224,24 +224,24 @@ Prüfen Sie, ob diese Datei und ihr Ordner beschreibbar sind.</translation>
         <translation>Datum</translation>
     </message>
     <message>
-        <source>Date ToolTip</source>
-        <translation>Datum als Tooltip</translation>
+        <source>&amp;Date ToolTip</source>
+        <translation>&amp;Datum als Tooltip</translation>
     </message>
     <message>
-        <source>Dock to Edges</source>
-        <translation>An Rändern andocken</translation>
+        <source>Doc&amp;k to Edges</source>
+        <translation>An &amp;Rändern andocken</translation>
     </message>
     <message>
         <source>Distance (pixels)</source>
         <translation>Abstand (Pixel)</translation>
     </message>
     <message>
-        <source>Always on top</source>
-        <translation>Immer im Vordergrund</translation>
+        <source>Always on &amp;top</source>
+        <translation>Immer im &amp;Vordergrund</translation>
     </message>
     <message>
-        <source>QuickShow</source>
-        <translation>Schnellanzeige</translation>
+        <source>&amp;QuickShow</source>
+        <translation>Schnellan&amp;zeige</translation>
     </message>
     <message>
         <source>Duration (sec)</source>
@@ -258,8 +258,8 @@ Check that this file and its folder may be written.</source>
 Prüfen Sie, ob diese Datei und ihr Ordner beschreibbar sind.</translation>
     </message>
     <message>
-        <source>Start with the desktop</source>
-        <translation>Beim Anmelden starten</translation>
+        <source>&amp;Start with the desktop</source>
+        <translation>Beim Anmelden &amp;starten</translation>
     </message>
     <message>
         <source>The clock could not be set to start with the desktop:

@@ -4,6 +4,8 @@
 #include "app/keysignal.h"
 #include "app/keysignalreceiver.h"
 #include "app/seams.h"
+#include "clock/clockaccessible.h"
+#include "clock/clockkeys.h"
 #include "clock/csystrayicon.h"
 #include "clock/frmmenu.h"
 #include "clock/menucommands.h"
@@ -95,6 +97,7 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent) {
     lblClock->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblClock->move(0, 0);
     lblClock->installEventFilter(this);
+    ClockAccessible::installFor(this, lblClock);
     // Moves without a button pressed start the quick-show.
     setMouseTracking(true);
     // The date tooltip is for a clock that sits on the desktop, which is
@@ -537,6 +540,9 @@ void frmMain::setCaption(const QString& text) {
     lblClock->setText(text);
     if (m_captionAutoSize)
         lblClock->adjustSize();
+    // The first time shown is told at once; later ones at the minute check.
+    if (accessibleDescription().isEmpty())
+        minutePassed();
 }
 
 QString frmMain::captionToolTip() const {
@@ -564,11 +570,41 @@ void frmMain::paintEvent(QPaintEvent*) {
 }
 
 void frmMain::keyPressEvent(QKeyEvent* event) {
-    const int keyCode = App::KeySignal::keyCodeFromQt(event->key());
-    if (keyCode)
-        keyDown(keyCode);
-    else
+    const ClockKeys::Action action = ClockKeys::actionFor(event->key(), event->modifiers());
+    switch (action.kind) {
+    case ClockKeys::Action::Signal:
+        keyDown(action.keyCode);
+        break;
+    case ClockKeys::Action::Menu:
+        openMenu(mapToGlobal(rect().center()));
+        break;
+    case ClockKeys::Action::Move:
+        moveByKeys(action.by);
+        break;
+    case ClockKeys::Action::ToggleFaces:
+        toggleHide();
+        break;
+    case ClockKeys::Action::None:
         QWidget::keyPressEvent(event);
+        break;
+    }
+}
+
+// An arrow key moves the clock as a drag by that much would: docked at the
+// end, and its place stored when it ends, as after a drag.
+void frmMain::moveByKeys(QPoint by) {
+    if (m_wayland)
+        return; // only the compositor places a Wayland window
+    move(screenPlace() + by);
+    if (m_state.dock)
+        dockToEdges();
+}
+
+void frmMain::minutePassed() {
+    QString description = lblClock->text();
+    if (!lblClock->toolTip().isEmpty())
+        description += QLatin1Char('\n') + lblClock->toolTip();
+    ClockAccessible::announce(this, lblClock, description);
 }
 
 void frmMain::mousePressEvent(QMouseEvent* event) {

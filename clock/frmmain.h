@@ -101,6 +101,7 @@ public:
     void openMenu(const QPoint& pos);
     // Inverts hideMode and puts up the face it asks for.
     void toggleHide();
+    void moveByKeys(QPoint by);
     // The settings the tick and the window work by (loadSettings reads them).
     const ClockState& state() const { return m_state; }
     // Keeps the window above the others, or not, at once; stored when the
@@ -181,6 +182,7 @@ private:
     void setCaptionToolTip(const QString& text) override;
     void setHide(bool hide) override;
     void focusIfVisible() override;
+    void minutePassed() override;
     QWidget* messageParent() override { return this; }
 
     // SkinHost

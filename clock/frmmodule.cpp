@@ -32,12 +32,12 @@ frmModule::frmModule(ModuleList& list, QWidget* parent) : QDialog(parent), m_lis
     lstModules->setSortingEnabled(false);
     lstModules->setGeometry(pixels(0, 0, 2430, 2400));
 
-    cmdUnload = new QPushButton(tr("Unload"), this);
+    cmdUnload = new QPushButton(tr("&Unload"), this);
     cmdUnload->setObjectName(QStringLiteral("cmdUnload"));
     cmdUnload->setGeometry(pixels(15, 2430, 1200, 285));
     cmdUnload->setAutoDefault(false);
 
-    cmdClose = new QPushButton(tr("Close"), this);
+    cmdClose = new QPushButton(tr("C&lose"), this);
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
     cmdClose->setGeometry(pixels(1215, 2430, 1200, 285));
     cmdClose->setAutoDefault(false);

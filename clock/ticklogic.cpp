@@ -101,6 +101,7 @@ void TickLogic::minuteCheck(qint64 local, const QDateTime& now, ClockState& stat
         if (date != host.captionToolTip())
             host.setCaptionToolTip(date);
     }
+    host.minutePassed();
 }
 
 void TickLogic::checkAlarm(qint64 previous, qint64 local, TickHost& host) {

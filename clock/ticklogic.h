@@ -40,6 +40,8 @@ public:
     virtual void focusIfVisible() = 0;
     // Parent of the alarm's message boxes.
     virtual QWidget* messageParent() = 0;
+    // The minute check is done (what screen readers are told follows it).
+    virtual void minutePassed() {}
 };
 
 class TickLogic {

@@ -108,26 +108,27 @@ frmMain::frmMain(QWidget* parent)
                               {QStringLiteral("yy/mm/dd"), QStringLiteral("yyyy/mm/dd"),
                                QStringLiteral("mmm d, yyyy"), QStringLiteral("mmm dd/yyyy")});
 
-    chkDateToolTip =
-        rightBox(this, "chkDateToolTip", tr("Date ToolTip"), Core::twipsRect(225, 1350, 2310, 210));
-    chkDock = rightBox(this, "chkDock", tr("Dock to Edges"), Core::twipsRect(225, 1755, 2310, 255));
+    chkDateToolTip = rightBox(this, "chkDateToolTip", tr("&Date ToolTip"),
+                              Core::twipsRect(225, 1350, 2310, 210));
+    chkDock =
+        rightBox(this, "chkDock", tr("Doc&k to Edges"), Core::twipsRect(225, 1755, 2310, 255));
     lblDockDistance = Core::placeWidget(new QLabel(tr("Distance (pixels)"), this),
                                         "lblDockDistance", Core::twipsRect(2805, 1770, 1200, 210));
     txtDockDistance = Core::placeWidget(new QLineEdit(this), "txtDockDistance",
                                         Core::twipsRect(4035, 1740, 405, 285));
     chkOnTop =
-        rightBox(this, "chkOnTop", tr("Always on top"), Core::twipsRect(225, 2205, 2310, 210));
+        rightBox(this, "chkOnTop", tr("Always on &top"), Core::twipsRect(225, 2205, 2310, 210));
     chkQuickShow =
-        rightBox(this, "chkQuickShow", tr("QuickShow"), Core::twipsRect(240, 2655, 2295, 240));
+        rightBox(this, "chkQuickShow", tr("&QuickShow"), Core::twipsRect(240, 2655, 2295, 240));
     lblShowTime = Core::placeWidget(new QLabel(tr("Duration (sec)"), this), "lblShowTime",
                                     Core::twipsRect(2805, 2655, 1125, 225));
     txtShowTime = Core::placeWidget(new QLineEdit(this), "txtShowTime",
                                     Core::twipsRect(4020, 2610, 435, 285));
     // Not a stored setting: the desktop's own autostart entry.
-    chkAutostart = rightBox(this, "chkAutostart", tr("Start with the desktop"),
+    chkAutostart = rightBox(this, "chkAutostart", tr("&Start with the desktop"),
                             Core::twipsRect(225, 2970, 2310, 210));
     // For skin authors: the clock follows the skin's files as they are saved.
-    chkWatchSkin = rightBox(this, "chkWatchSkin", tr("Reload the skin when its files change"),
+    chkWatchSkin = rightBox(this, "chkWatchSkin", tr("&Reload the skin when its files change"),
                             Core::twipsRect(225, 3300, 4395, 210));
 
     cmdOK = Core::placeWidget(new QPushButton(tr("&OK"), this), "cmdOK",

@@ -193,12 +193,12 @@ Geben Sie eine Uhrzeit wie 7:30 oder 19:30 ein.</translation>
         <translation>Module</translation>
     </message>
     <message>
-        <source>Unload</source>
-        <translation>Entfernen</translation>
+        <source>&amp;Unload</source>
+        <translation>&amp;Entfernen</translation>
     </message>
     <message>
-        <source>Close</source>
-        <translation>Schließen</translation>
+        <source>C&amp;lose</source>
+        <translation>Sch&amp;ließen</translation>
     </message>
 </context>
 <context>
@@ -232,24 +232,24 @@ Geben Sie eine Uhrzeit wie 7:30 oder 19:30 ein.</translation>
         <translation>Datum</translation>
     </message>
     <message>
-        <source>Date ToolTip</source>
-        <translation>Datum als Tooltip</translation>
+        <source>&amp;Date ToolTip</source>
+        <translation>&amp;Datum als Tooltip</translation>
     </message>
     <message>
-        <source>Dock to Edges</source>
-        <translation>An Rändern andocken</translation>
+        <source>Doc&amp;k to Edges</source>
+        <translation>An &amp;Rändern andocken</translation>
     </message>
     <message>
         <source>Distance (pixels)</source>
         <translation>Abstand (Pixel)</translation>
     </message>
     <message>
-        <source>Always on top</source>
-        <translation>Immer im Vordergrund</translation>
+        <source>Always on &amp;top</source>
+        <translation>Immer im &amp;Vordergrund</translation>
     </message>
     <message>
-        <source>QuickShow</source>
-        <translation>Schnellanzeige</translation>
+        <source>&amp;QuickShow</source>
+        <translation>Schnellan&amp;zeige</translation>
     </message>
     <message>
         <source>Duration (sec)</source>
@@ -266,12 +266,12 @@ Check that this file and its folder may be written.</source>
 Prüfen Sie, ob diese Datei und ihr Ordner beschreibbar sind.</translation>
     </message>
     <message>
-        <source>Start with the desktop</source>
-        <translation>Beim Anmelden starten</translation>
+        <source>&amp;Start with the desktop</source>
+        <translation>Beim Anmelden &amp;starten</translation>
     </message>
     <message>
-        <source>Reload the skin when its files change</source>
-        <translation>Skin neu laden, wenn sich seine Dateien ändern</translation>
+        <source>&amp;Reload the skin when its files change</source>
+        <translation>S&amp;kin neu laden, wenn sich seine Dateien ändern</translation>
     </message>
     <message>
         <source>The clock could not be set to start with the desktop:

@@ -240,8 +240,8 @@ void TestModules::windowShowsCaptionsAndControls() {
     frmModule form(list);
     QCOMPARE(form.windowTitle(), QStringLiteral("Modules"));
     QCOMPARE(form.findChild<QListWidget*>("lstModules"), form.lstModules);
-    QCOMPARE(form.findChild<QPushButton*>("cmdUnload")->text(), QStringLiteral("Unload"));
-    QCOMPARE(form.findChild<QPushButton*>("cmdClose")->text(), QStringLiteral("Close"));
+    QCOMPARE(form.findChild<QPushButton*>("cmdUnload")->text(), QStringLiteral("&Unload"));
+    QCOMPARE(form.findChild<QPushButton*>("cmdClose")->text(), QStringLiteral("C&lose"));
     QCOMPARE(form.lstModules->count(), 3);
     QCOMPARE(form.lstModules->item(1)->text(), QStringLiteral("B"));
     // Inside the window, nothing covering anything else, every caption whole.

@@ -4,6 +4,7 @@
 #include "core/keys.h"
 #include "core/store.h"
 #include "core/twips.h"
+#include "desktop/fixedwindow.h"
 #include "desktop/windowhints.h"
 
 #include <QGuiApplication>
@@ -87,13 +88,30 @@ protected:
     }
 };
 
-// An invisible spot that reacts to a left click, as the close mark's.
+// An invisible spot that reacts to a left click, as the close mark's; from
+// the keyboard it is a button reached with Tab and pressed with Space or Enter.
 class HotSpot : public QWidget {
 public:
     HotSpot(QWidget* parent, std::function<void()> onClick)
-        : QWidget(parent), m_onClick(std::move(onClick)) {}
+        : QWidget(parent), m_onClick(std::move(onClick)) {
+        setFocusPolicy(Qt::StrongFocus);
+    }
 
 protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        if (e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+            m_onClick();
+        else
+            QWidget::keyPressEvent(e);
+    }
+    void paintEvent(QPaintEvent*) override {
+        // Where the keyboard is: a dotted ring around the close mark.
+        if (hasFocus()) {
+            QPainter p(this);
+            p.setPen(QPen(Ink, 1, Qt::DotLine));
+            p.drawRect(rect().adjusted(0, 0, -1, -1));
+        }
+    }
     void mousePressEvent(QMouseEvent* e) override { e->accept(); }
     void mouseReleaseEvent(QMouseEvent* e) override {
         e->accept();
@@ -112,7 +130,7 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWi
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(tr("About Dialmere"));
     setWindowIcon(QIcon(QStringLiteral(":/dmabout/dialmere.png")));
-    setFixedSize(Core::twipsRect(0, 0, 4140, 3510).size());
+    Desktop::makeFixedSize(this, Core::twipsRect(0, 0, 4140, 3510).size());
     setAttribute(Qt::WA_OpaquePaintEvent);
 
     const QString version = Core::Store::get(Core::Keys::Settings::Version);
@@ -139,6 +157,7 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWi
     Image1 = Core::placeWidget(new HotSpot(this, [this] { close(); }), "Image1",
                                Core::twipsRect(3735, 105, 330, 285));
     Image1->setToolTip(tr("Close"));
+    Image1->setAccessibleName(tr("Close"));
 
     // Presses on a label are the label's: they start no drag.
     for (QLabel* l : {lblVersion, Label1, Label3, Label4, Label2})
@@ -189,9 +208,32 @@ void frmMain::mouseReleaseEvent(QMouseEvent*) {
 }
 
 void frmMain::keyPressEvent(QKeyEvent* event) {
-    // Without a frame, Escape is the keyboard's way out.
-    if (event->key() == Qt::Key_Escape)
+    // Without a frame, Escape is the keyboard's way out, and the arrow keys
+    // move the window as a drag does (Ctrl: ten pixels a press).
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    const int step = mods == Qt::ControlModifier ? 10 : 1;
+    QPoint by;
+    switch (event->key()) {
+    case Qt::Key_Escape:
         close();
+        return;
+    case Qt::Key_Left:
+        by = {-step, 0};
+        break;
+    case Qt::Key_Right:
+        by = {step, 0};
+        break;
+    case Qt::Key_Up:
+        by = {0, -step};
+        break;
+    case Qt::Key_Down:
+        by = {0, step};
+        break;
+    default:
+        break;
+    }
+    if (!by.isNull() && (mods == Qt::NoModifier || mods == Qt::ControlModifier))
+        move(pos() + by);
     else
         QWidget::keyPressEvent(event);
 }

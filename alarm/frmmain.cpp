@@ -5,6 +5,7 @@
 #include "core/keys.h"
 #include "core/store.h"
 #include "core/twips.h"
+#include "desktop/fixedwindow.h"
 #include "desktop/windowhints.h"
 
 #include <QComboBox>
@@ -41,7 +42,7 @@ frmMain::frmMain(QWidget* parent)
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(tr("Alarm"));
     setWindowIcon(QIcon(QStringLiteral(":/dmalarm/dialmere.png")));
-    setFixedSize(Core::twipsRect(0, 0, 4680, 3315).size());
+    Desktop::makeFixedSize(this, Core::twipsRect(0, 0, 4680, 3315).size());
     // The classic size of dialog text, for which the places below were made.
     QFont dialogFont = font();
     dialogFont.setPointSizeF(8.0);
@@ -142,10 +143,23 @@ bool frmMain::saveAlarm() {
 }
 
 // Saves, or tells the user that the alarm may not be set. A refused save must
-// not look like success: the dialog stays open with what was typed.
+// not look like success: the dialog stays open with what was typed. A typed
+// time that is no time of day is stored as the alarm-off value, and the user
+// is told so before the window closes: a lost alarm must never pass in silence.
 bool frmMain::store() {
-    if (saveAlarm())
+    const QString typed = txtAlarmTime->text().trimmed();
+    const bool understood =
+        typed.isEmpty() || typed == QLatin1String(K::NoAlarm) || readTimeOfDay(typed).has_value();
+    if (saveAlarm()) {
+        if (!understood)
+            App::Seams::messages().ask(
+                this, QMessageBox::Warning, tr("Alarm"),
+                tr("The alarm time \"%1\" was not understood, so the alarm is off.\n\n"
+                   "Type a time of day such as 7:30 or 19:30.")
+                    .arg(typed),
+                QMessageBox::Ok);
         return true;
+    }
     App::Seams::messages().ask(this, QMessageBox::Warning, tr("Alarm"),
                                tr("The alarm could not be stored in\n%1\n\n"
                                   "Check that this file and its folder may be written.")

@@ -2,6 +2,7 @@
 
 #include <QCommandLineParser>
 #include <QFile>
+#include <QFileInfo>
 #include <cstdio>
 
 namespace Dialmere::App {
@@ -30,8 +31,12 @@ Outcome parse(const QStringList& arguments, const QString& program, const QStrin
     parser.addOption(ver);
 
     // Without an application object the parser does not know the program's
-    // name; its placeholder is replaced by ours.
-    const QString usage = parser.helpText().replace(QLatin1String("<executable_name>"), program);
+    // name; its placeholder is replaced by the command as it was started (the
+    // launcher starts the clock as "dialmere"), else by the program's name.
+    const QString started =
+        arguments.isEmpty() ? QString() : QFileInfo(arguments.first()).fileName();
+    const QString command = started.isEmpty() ? program : started;
+    const QString usage = parser.helpText().replace(QLatin1String("<executable_name>"), command);
     const QString usageLine = usage.section(QLatin1Char('\n'), 0, 0);
 
     Outcome o;
@@ -45,7 +50,7 @@ Outcome parse(const QStringList& arguments, const QString& program, const QStrin
         o.run = false;
         o.exitCode = 2;
         o.err = QStringLiteral("%1: %2\n%3\nTry '%1 --help' for more information.\n")
-                    .arg(program, error, usageLine);
+                    .arg(command, error, usageLine);
     } else if (parser.isSet(help)) {
         o.run = false;
         o.out = usage;

@@ -3,6 +3,7 @@
 #include "app/keysignal.h"
 #include "core/store.h"
 #include "desktop/alarmsound.h"
+#include "desktop/wallclock.h"
 
 #include <QApplication>
 #include <QProcess>
@@ -17,14 +18,20 @@
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 
-namespace Dialmere::App {
 #endif
+
+namespace Dialmere::App {
 
 namespace {
 
 class RealClock : public Seams::Clock {
 public:
-    QDateTime now() const override { return QDateTime::currentDateTime(); }
+    QDateTime now() const override { return m_wall.now(); }
+    bool isSystemClock() const override { return true; }
+    void zoneChanged() override { m_wall.forgetZone(); }
+
+private:
+    mutable Desktop::WallClock m_wall;
 };
 
 class RealProcesses : public Seams::Processes {

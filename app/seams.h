@@ -54,6 +54,12 @@ class Clock {
 public:
     virtual ~Clock() = default;
     virtual QDateTime now() const = 0;
+    // Whether now() is the system's realtime clock, so a timer may be armed
+    // for one of its moments; a made-up clock's moments are waited for as
+    // spans instead.
+    virtual bool isSystemClock() const { return false; }
+    // The system's time zone may have changed: the next now() looks again.
+    virtual void zoneChanged() {}
 };
 
 class Processes {

@@ -6,22 +6,6 @@ namespace Dialmere::Clock {
 
 namespace Docking {
 
-DragState pressAt(float left, float top, float x, float y) {
-    DragState s;
-    s.dragging = true;
-    s.dragStartLeft = left;
-    s.dragStartTop = top;
-    s.dragGrabX = x + left;
-    s.dragGrabY = y + top;
-    return s;
-}
-
-QPointF dragTo(const DragState& state, float left, float top, float x, float y) {
-    const float newLeft = state.dragStartLeft + (x + left) - state.dragGrabX;
-    const float newTop = state.dragStartTop + (y + top) - state.dragGrabY;
-    return QPointF(newLeft, newTop);
-}
-
 QPointF dockToEdges(const QRectF& window, const QRectF& screen, int distance, float tppX,
                     float tppY) {
     // Positions relative to the screen's own corner, so a second monitor

@@ -1,12 +1,18 @@
 #include "clock/frmmain.h"
 
+#include "app/commandline.h"
 #include "app/keysignal.h"
+#include "app/keysignalreceiver.h"
 #include "app/seams.h"
+#include "clock/clockaccessible.h"
+#include "clock/clockkeys.h"
 #include "clock/csystrayicon.h"
 #include "clock/endreport.h"
 #include "clock/frmmenu.h"
+#include "clock/menucommands.h"
 #include "clock/placement.h"
 #include "clock/skin.h"
+#include "clock/timewatch.h"
 #include "core/conversions.h"
 #include "core/keys.h"
 #include "core/store.h"
@@ -41,11 +47,6 @@ static void initResources() {
 namespace Dialmere::Clock {
 
 namespace {
-
-const QString kVersion = QStringLiteral("%1.%2.%3")
-                             .arg(DIALMERE_VERSION_MAJOR)
-                             .arg(DIALMERE_VERSION_MINOR)
-                             .arg(DIALMERE_VERSION_PATCH);
 
 // Twips to whole logical pixels, kept within what a window can be.
 int toPixels(double twips, double twipsPerPixel) {
@@ -97,6 +98,7 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent) {
     lblClock->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblClock->move(0, 0);
     lblClock->installEventFilter(this);
+    ClockAccessible::installFor(this, lblClock);
     // Moves without a button pressed start the quick-show.
     setMouseTracking(true);
     // The date tooltip is for a clock that sits on the desktop, which is
@@ -106,14 +108,11 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent) {
     imgShow = new ImageHolder(QStringLiteral("imgShow"), this);
     imgHide = new ImageHolder(QStringLiteral("imgHide"), this);
 
-    timTimer = new QTimer(this);
+    // Armed for each second on the wall clock; setting the clock wakes it.
+    timTimer = new Desktop::RealtimeTimer(this);
     timTimer->setObjectName(QStringLiteral("timTimer"));
-    timTimer->setSingleShot(true);
-    timTimer->setTimerType(Qt::PreciseTimer);
-    connect(timTimer, &QTimer::timeout, this, [this] {
-        tick();
-        scheduleTick();
-    });
+    connect(timTimer, &Desktop::RealtimeTimer::timeout, this, &frmMain::wake);
+    connect(timTimer, &Desktop::RealtimeTimer::clockSet, this, &frmMain::wake);
 
     new DialogPlacer(this);
 
@@ -133,8 +132,9 @@ bool frmMain::start() {
     SysIcon->ShowIcon();
     loadSettings(true);
     // The tick runs from now on, also while the skin load below waits.
-    tick();
-    scheduleTick();
+    wake();
+    // A resume or a new time zone wakes it too.
+    connect(new TimeWatch(this), &TimeWatch::timeChanged, this, &frmMain::wake);
     if (!skin()->InitSkin())
         return false;
     const QString earlier = EndReport::takeEarlierNote();
@@ -192,10 +192,11 @@ void frmMain::loadSettings(bool moveWindow) {
     menu();
     setOnTop(Core::Store::get(K::OnTop));
     m_state.quickShow = Core::Store::get(K::QuickShow);
+    skin()->setWatching(Core::Store::getTick(K::WatchSkin));
     // Written only when it changed: a store that cannot be written, or whose
     // lock another program holds, then costs the start nothing.
-    if (Core::Store::getText(K::Version) != kVersion)
-        Core::Store::saveKey(K::Version, kVersion);
+    if (Core::Store::getText(K::Version) != App::CommandLine::version())
+        Core::Store::saveKey(K::Version, App::CommandLine::version());
 }
 
 void frmMain::setOnTop(bool on) {
@@ -310,11 +311,7 @@ void frmMain::loadSkin(const QString& t) {
 }
 
 bool frmMain::startSkinLoad(qint64* pid) {
-    QString program =
-        QCoreApplication::applicationDirPath() + QStringLiteral("/modules/DMSkinLoad");
-#ifdef Q_OS_WIN
-    program += QStringLiteral(".exe");
-#endif
+    const QString program = MenuCommands::modulePath(QStringLiteral("DMSkinLoad"));
     qint64 started = 0;
     // Started for the wait at start-up, the browser is of no use without
     // this clock and ends with it.
@@ -414,9 +411,31 @@ void frmMain::tick() {
     m_tick.tick(App::Seams::clock().now(), m_state, *this);
 }
 
-void frmMain::scheduleTick() {
-    if (!m_quitting)
-        timTimer->start(m_tick.msUntilNextTick(App::Seams::clock().now(), lblClock->isVisible()));
+void frmMain::wake() {
+    if (m_quitting)
+        return;
+    // One reading of the clock serves the tick and the arming.
+    const QDateTime now = App::Seams::clock().now();
+    m_tick.tick(now, m_state, *this);
+    paintNow();
+    scheduleTick(now);
+}
+
+void frmMain::scheduleTick(const QDateTime& now) {
+    if (m_quitting)
+        return;
+    const qint64 due = m_tick.nextTickAt(now, lblClock->isVisible());
+    if (App::Seams::clock().isSystemClock())
+        timTimer->startAt(due);
+    else // a made-up time: wait the span
+        timTimer->start(int(due - now.toMSecsSinceEpoch()));
+}
+
+void frmMain::paintNow() {
+    // The caption's update is otherwise painted when the event loop comes
+    // round to it; painting it here puts the new second on screen sooner.
+    if (isVisible())
+        QCoreApplication::sendPostedEvents(this, QEvent::UpdateRequest);
 }
 
 void frmMain::setTranslucent(bool on) {
@@ -558,6 +577,9 @@ void frmMain::setCaption(const QString& text) {
     lblClock->setText(text);
     if (m_captionAutoSize)
         lblClock->adjustSize();
+    // The first time shown is told at once; later ones at the minute check.
+    if (accessibleDescription().isEmpty())
+        minutePassed();
 }
 
 QString frmMain::captionToolTip() const {
@@ -585,11 +607,41 @@ void frmMain::paintEvent(QPaintEvent*) {
 }
 
 void frmMain::keyPressEvent(QKeyEvent* event) {
-    const int keyCode = App::KeySignal::keyCodeFromQt(event->key());
-    if (keyCode)
-        keyDown(keyCode);
-    else
+    const ClockKeys::Action action = ClockKeys::actionFor(event->key(), event->modifiers());
+    switch (action.kind) {
+    case ClockKeys::Action::Signal:
+        keyDown(action.keyCode);
+        break;
+    case ClockKeys::Action::Menu:
+        openMenu(mapToGlobal(rect().center()));
+        break;
+    case ClockKeys::Action::Move:
+        moveByKeys(action.by);
+        break;
+    case ClockKeys::Action::ToggleFaces:
+        toggleHide();
+        break;
+    case ClockKeys::Action::None:
         QWidget::keyPressEvent(event);
+        break;
+    }
+}
+
+// An arrow key moves the clock as a drag by that much would: docked at the
+// end, and its place stored when it ends, as after a drag.
+void frmMain::moveByKeys(QPoint by) {
+    if (m_wayland)
+        return; // only the compositor places a Wayland window
+    move(screenPlace() + by);
+    if (m_state.dock)
+        dockToEdges();
+}
+
+void frmMain::minutePassed() {
+    QString description = lblClock->text();
+    if (!lblClock->toolTip().isEmpty())
+        description += QLatin1Char('\n') + lblClock->toolTip();
+    ClockAccessible::announce(this, lblClock, description);
 }
 
 void frmMain::mousePressEvent(QMouseEvent* event) {
@@ -619,10 +671,11 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     if (watched != lblClock)
         return QWidget::eventFilter(watched, event);
     // The tick sleeps while the caption is off the screen: it shows the time
-    // at once when it comes back.
+    // at once when it comes back (painted with the rest of the showing).
     if (event->type() == QEvent::Show && m_tick.sleeping() && !m_quitting) {
-        tick();
-        scheduleTick();
+        const QDateTime now = App::Seams::clock().now();
+        m_tick.tick(now, m_state, *this);
+        scheduleTick(now);
     }
     switch (event->type()) {
     case QEvent::MouseButtonPress:
@@ -662,8 +715,8 @@ void frmMain::buttonDown(QMouseEvent* event) {
         const double tx = Core::twipsPerPixelX(), ty = Core::twipsPerPixelY();
         const float left = float(place.x() * tx), top = float(place.y() * ty);
         const QPointF pointer = event->globalPosition();
-        m_drag = Docking::pressAt(left, top, float(pointer.x() * tx) - left,
-                                  float(pointer.y() * ty) - top);
+        m_drag = Core::Drag::pressAt(left, top, float(pointer.x() * tx) - left,
+                                     float(pointer.y() * ty) - top);
         break;
     }
     case Qt::RightButton:
@@ -677,9 +730,9 @@ void frmMain::buttonDown(QMouseEvent* event) {
 void frmMain::drag(QMouseEvent* event) {
     const double tx = Core::twipsPerPixelX(), ty = Core::twipsPerPixelY();
     const QPointF pointer = event->globalPosition();
-    const QPointF to = Docking::dragTo(m_drag, float(leftTwips()), float(topTwips()),
-                                       float(pointer.x() * tx - leftTwips()),
-                                       float(pointer.y() * ty - topTwips()));
+    const QPointF to =
+        m_drag.to(float(leftTwips()), float(topTwips()), float(pointer.x() * tx - leftTwips()),
+                  float(pointer.y() * ty - topTwips()));
     move(toPixels(to.x(), tx), toPixels(to.y(), ty));
 }
 

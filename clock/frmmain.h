@@ -7,6 +7,8 @@
 #include "clock/docking.h"
 #include "clock/skin.h"
 #include "clock/ticklogic.h"
+#include "core/drag.h"
+#include "desktop/realtimetimer.h"
 
 #include <QImage>
 #include <QPointer>
@@ -18,7 +20,6 @@ namespace Dialmere::App {
 class KeySignalReceiver;
 }
 class QLabel;
-class QTimer;
 
 namespace Dialmere::Clock {
 
@@ -103,6 +104,7 @@ public:
     void openMenu(const QPoint& pos);
     // Inverts hideMode and puts up the face it asks for.
     void toggleHide();
+    void moveByKeys(QPoint by);
     // The settings the tick and the window work by (loadSettings reads them).
     const ClockState& state() const { return m_state; }
     // Keeps the window above the others, or not, at once; stored when the
@@ -111,10 +113,13 @@ public:
     // Mouse activity over the tray icon: 513 left press, 515 left
     // double-click, 516 right press; other codes do nothing.
     void trayEvent(int code);
-    const Docking::DragState& dragState() const { return m_drag; }
+    const Core::Drag& dragState() const { return m_drag; }
 
-    // One tick now (the timer calls it just after each whole second).
+    // One tick now, without arming the timer.
     void tick();
+    // One tick now and the timer armed for the next: what the timer, a set
+    // clock, a resume and a zone change call.
+    void wake();
 
     // Receives the modules' key signals; main() starts it listening.
     App::KeySignalReceiver* keySignals() const { return m_keySignals; }
@@ -150,7 +155,7 @@ public:
     const TickLogic& tickLogic() const { return m_tick; }
 
     QLabel* lblClock = nullptr;
-    QTimer* timTimer = nullptr;
+    Desktop::RealtimeTimer* timTimer = nullptr;
     ImageHolder* imgShow = nullptr;
     ImageHolder* imgHide = nullptr;
     CSystrayIcon* SysIcon = nullptr;
@@ -180,6 +185,7 @@ private:
     void setCaptionToolTip(const QString& text) override;
     void setHide(bool hide) override;
     void focusIfVisible() override;
+    void minutePassed() override;
     QWidget* messageParent() override { return this; }
 
     // SkinHost
@@ -199,7 +205,10 @@ private:
     // Applies OnTop to the window without moving, resizing or hiding it.
     void applyOnTop();
 
-    void scheduleTick();
+    // Arms the timer for the tick after the one at `now`.
+    void scheduleTick(const QDateTime& now);
+    // Paints what the tick changed at once, not from a posted event.
+    void paintNow();
     // The window's and the caption's mouse handlers.
     void buttonDown(QMouseEvent* event);
     void drag(QMouseEvent* event);
@@ -213,7 +222,7 @@ private:
     std::unique_ptr<Skin> m_skin;
     ClockState m_state;
     TickLogic m_tick;
-    Docking::DragState m_drag;
+    Core::Drag m_drag;
     QImage m_face;
     bool m_captionAutoSize = true;
     int m_captionAlignment = 0; // as the skin gave it, 0..2 or another number

@@ -143,7 +143,7 @@ void frmMenu::mnuMin_Click() {
 
 void frmMenu::mnuModuleLoad_Click() {
     FileCommonDialog dialog;
-    dialog.setInitialDirectory(QCoreApplication::applicationDirPath() + QStringLiteral("/modules"));
+    dialog.setInitialDirectory(MenuCommands::moduleFolder());
     dialog.setFilter(tr("Modules|*"));
     dialog.setExecutablesOnly(true);
     QString result = dialog.GetFileOpenName(false);

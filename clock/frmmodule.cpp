@@ -2,6 +2,7 @@
 
 #include "clock/modulelist.h"
 #include "core/twips.h"
+#include "desktop/fixedwindow.h"
 
 #include <QListWidget>
 #include <QPushButton>
@@ -24,19 +25,19 @@ frmModule::frmModule(ModuleList& list, QWidget* parent) : QDialog(parent), m_lis
     // A fixed tool window: title and close box only, no taskbar button.
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
-    setFixedSize(pixels(0, 0, ClientWidth, ClientHeight).size());
+    Desktop::makeFixedSize(this, pixels(0, 0, ClientWidth, ClientHeight).size());
 
     lstModules = new QListWidget(this);
     lstModules->setObjectName(QStringLiteral("lstModules"));
     lstModules->setSortingEnabled(false);
     lstModules->setGeometry(pixels(0, 0, 2430, 2400));
 
-    cmdUnload = new QPushButton(tr("Unload"), this);
+    cmdUnload = new QPushButton(tr("&Unload"), this);
     cmdUnload->setObjectName(QStringLiteral("cmdUnload"));
     cmdUnload->setGeometry(pixels(15, 2430, 1200, 285));
     cmdUnload->setAutoDefault(false);
 
-    cmdClose = new QPushButton(tr("Close"), this);
+    cmdClose = new QPushButton(tr("C&lose"), this);
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
     cmdClose->setGeometry(pixels(1215, 2430, 1200, 285));
     cmdClose->setAutoDefault(false);

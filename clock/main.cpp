@@ -1,7 +1,9 @@
 #include "app/commandline.h"
 #include "app/keysignal.h"
+#include "app/keysignalreceiver.h"
 #include "app/translation.h"
 #include "clock/frmmain.h"
+#include "clock/skincheckcommand.h"
 #include "desktop/platformchoice.h"
 #include "desktop/quitsignals.h"
 
@@ -13,11 +15,16 @@ using namespace Dialmere;
 using Dialmere::Clock::frmMain;
 
 int main(int argc, char* argv[]) {
+    if (const auto code = Clock::runSkinCheck(argc, argv))
+        return *code;
     if (const auto code =
             App::CommandLine::handle(argc, argv, QStringLiteral("Dialmere"),
                                      QStringLiteral("A skinnable desktop clock. Started "
                                                     "while it runs, it brings the running "
-                                                    "clock to the front.")))
+                                                    "clock to the front.\n\n"
+                                                    "Dialmere --check-skin PATH/TO/skin.ini "
+                                                    "checks a skin file and prints what the "
+                                                    "clock would not show as meant.")))
         return *code;
     // XWayland where it is there: only X11 lets the clock place and shape itself.
     Desktop::applyPlatformChoice();

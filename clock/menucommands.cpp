@@ -10,8 +10,16 @@ namespace Dialmere::Clock {
 
 namespace MenuCommands {
 
+QString moduleFolder() {
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/modules");
+}
+
 QString modulePath(const QString& program) {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/modules/") + program;
+    QString path = moduleFolder() + QLatin1Char('/') + program;
+#ifdef Q_OS_WIN
+    path += QStringLiteral(".exe");
+#endif
+    return path;
 }
 
 bool startProgram(QWidget* parent, const QString& path, const QString& name) {

@@ -14,7 +14,9 @@ namespace Dialmere::Clock {
 
 namespace MenuCommands {
 
-// <application directory>/modules/<program>.
+// Where the companion programs are: <application directory>/modules.
+QString moduleFolder();
+// The companion program `program` there (with ".exe" where programs have it).
 QString modulePath(const QString& program);
 
 // Starts `path` with no arguments and does not wait. When it cannot be

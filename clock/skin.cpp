@@ -3,6 +3,7 @@
 #include "app/seams.h"
 #include "clock/filecommondialog.h"
 #include "clock/skinloadwait.h"
+#include "clock/skinwatch.h"
 #include "core/keys.h"
 #include "core/store.h"
 #include "core/twips.h"
@@ -25,7 +26,9 @@ QString appDir() {
 
 } // namespace
 
-Skin::Skin(SkinHost& host) : m_host(host) {}
+Skin::Skin(SkinHost& host) : m_host(host), m_watch(std::make_unique<SkinWatch>()) {
+    QObject::connect(m_watch.get(), &SkinWatch::changed, m_watch.get(), [this] { filesChanged(); });
+}
 
 Skin::~Skin() = default;
 
@@ -58,6 +61,7 @@ bool Skin::InitSkin() {
     readSkinInfo(data);
     m_host.applySkin(data, place);
     storeSkinPlace(dir, name);
+    watchFiles(dir + name, data);
 
     transColor = data.transColor;
     m_host.setHideMode(false);
@@ -115,6 +119,32 @@ QStringList Skin::unloadedPictures(const Skins::SkinData& data) {
     if (data.refusedCaption)
         lines.append(Skins::refusedCaptionText(*data.refusedCaption));
     return lines;
+}
+
+void Skin::setWatching(bool on) {
+    if (on == m_watching)
+        return;
+    m_watching = on;
+    m_watch->watch(on ? m_skinFiles : QStringList());
+}
+
+void Skin::watchFiles(const QString& iniFile, const Skins::SkinData& data) {
+    m_skinFiles = {iniFile, data.shown.path, data.hidden.path};
+    if (m_watching)
+        m_watch->watch(m_skinFiles);
+}
+
+void Skin::filesChanged() {
+    if (m_loading || !m_watching)
+        return;
+    // A skin whose INI file is gone for a moment (an editor between writing
+    // and renaming) is left as it is: the watch sees it come back. Never a
+    // reason to ask for another skin.
+    const QString dir = Core::Store::get(Core::Keys::Skin::Dir);
+    const QString name = Core::Store::get(Core::Keys::Skin::Name);
+    if (!Skins::isValidSkin(dir, name))
+        return;
+    InitSkin();
 }
 
 Skin::Located Skin::locateSkin(QString& dir, QString& name) {

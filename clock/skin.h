@@ -22,6 +22,7 @@ namespace Dialmere::Clock {
 
 class FileCommonDialog;
 class SkinLoadWait;
+class SkinWatch;
 
 // What a skin load does to the clock window; the window implements it.
 class SkinHost {
@@ -74,6 +75,13 @@ public:
     // ending, so the wait gives up).
     void recheckWait();
 
+    // Whether a change of the current skin's files on disk loads the skin
+    // again by itself (for skin authors; on unless switched off in Settings).
+    void setWatching(bool on);
+    bool isWatching() const { return m_watching; }
+    // The watch of the current skin's files (its INI file and pictures).
+    SkinWatch& fileWatch() { return *m_watch; }
+
     QString skinType;
     std::array<QString, 3> sectionNames; // S1..S3 at 0..2
     std::array<QString, 22> keyNames;    // slots 1..22 at 0..21
@@ -96,6 +104,9 @@ private:
     void tellProblems(const QStringList& lines);
     // Stores the skin's Dir and Name (one write, none when unchanged).
     static void storeSkinPlace(const QString& dir, const QString& name);
+    // A change of the skin's files: loads it again when it is still a skin.
+    void filesChanged();
+    void watchFiles(const QString& iniFile, const Skins::SkinData& data);
 
     SkinHost& m_host;
     std::unique_ptr<FileCommonDialog> m_dialog;
@@ -103,6 +114,9 @@ private:
     bool m_loading = false;
     QString m_toldProblems;
     QPointer<QWidget> m_problemBox;
+    std::unique_ptr<SkinWatch> m_watch;
+    QStringList m_skinFiles; // of the skin loaded last
+    bool m_watching = true;
 };
 
 } // namespace Dialmere::Clock

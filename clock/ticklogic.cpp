@@ -19,6 +19,8 @@ qint64 floorDiv(qint64 a, qint64 b) {
 } // namespace
 
 QDateTime TickLogic::shownTime(const QDateTime& now) const {
+    if (m_armedFor == Never)
+        return now;
     const qint64 ms = now.toMSecsSinceEpoch();
     const qint64 early = m_armedFor * 1000 - ms;
     if (m_armedFor > floorDiv(ms, 1000) && early <= EarlyWakeMs)
@@ -26,41 +28,54 @@ QDateTime TickLogic::shownTime(const QDateTime& now) const {
     return now;
 }
 
-int TickLogic::msUntilNextTick(const QDateTime& now, bool captionOnScreen) {
+qint64 TickLogic::nextTickAt(const QDateTime& now, bool captionOnScreen) {
     const qint64 ms = now.toMSecsSinceEpoch();
     const qint64 wall = floorDiv(ms, 1000);
     // The second on show: one ahead of the wall clock after an early wake-up.
     const qint64 current = m_lastShown == wall + 1 ? m_lastShown : wall;
     m_sleeping = !captionOnScreen;
-    m_armedFor = m_sleeping ? (floorDiv(current, 60) + 1) * 60 : current + 1;
-    return int(m_armedFor * 1000 - ms);
+    if (m_sleeping) {
+        // The next minute of the local time, which is the UTC minute only
+        // where the offset is whole minutes.
+        const int offset = now.offsetFromUtc();
+        m_armedFor = (floorDiv(current + offset, 60) + 1) * 60 - offset;
+    } else {
+        m_armedFor = current + 1;
+    }
+    return m_armedFor * 1000;
 }
 
-bool TickLogic::alarmDue(const QString& alarmText, qint64 previous, qint64 now) {
-    if (now <= previous || now - previous >= MaxAlarmGapSecs)
-        return false;
-    // Every second of the interval is compared as text, exactly as the stored
-    // time is written, so a tick that came late or was skipped loses nothing.
-    for (qint64 s = previous + 1; s <= now; ++s) {
-        const QTime t = QDateTime::fromSecsSinceEpoch(s).time();
-        if (Core::formatTime(t, kAlarmCompareFormat) == alarmText)
-            return true;
-    }
-    return false;
+int TickLogic::alarmSecondOfDay(const QString& alarmText) {
+    // "hh:mm:ss" gives two digits, the locale's time separator, two digits,
+    // the separator again and two digits.
+    const qsizetype separator = (alarmText.size() - 6) / 2;
+    if (alarmText.size() < 8 || (alarmText.size() - 6) % 2 != 0)
+        return -1;
+    bool okH = false, okM = false, okS = false;
+    const int h = QStringView(alarmText).mid(0, 2).toInt(&okH);
+    const int m = QStringView(alarmText).mid(2 + separator, 2).toInt(&okM);
+    const int s = QStringView(alarmText).right(2).toInt(&okS);
+    const QTime time(h, m, s);
+    if (!okH || !okM || !okS || !time.isValid() ||
+        Core::formatTime(time, kAlarmCompareFormat) != alarmText)
+        return -1;
+    return time.msecsSinceStartOfDay() / 1000;
 }
 
 void TickLogic::tick(const QDateTime& wallNow, ClockState& state, TickHost& host) {
     const QDateTime now = shownTime(wallNow);
     host.setCaption(Core::formatTime(now.time(), state.timeFormat));
 
-    const qint64 nowSecs = now.toSecsSinceEpoch();
-    m_lastShown = nowSecs;
-    if (m_lastCheck < 0)
-        m_lastCheck = nowSecs - 1; // the start-up second counts for the alarm
+    const qint64 utc = floorDiv(now.toMSecsSinceEpoch(), 1000);
+    m_lastShown = utc;
+    const qint64 local = utc + now.offsetFromUtc();
+    if (m_lastCheck == Never)
+        m_lastCheck = local - 1; // the start-up second counts for the alarm
     tickCount = quint8(qMin(255, tickCount + 1));
-    // On the first tick of each new minute, or after 60 ticks without one.
-    if (nowSecs / 60 != m_lastCheck / 60 || tickCount >= 60)
-        minuteCheck(nowSecs, now, state, host);
+    // On the first tick of each new minute of the local time (after a step
+    // or a zone change, at once), or after 60 ticks without one.
+    if (floorDiv(local, 60) != floorDiv(m_lastCheck, 60) || tickCount >= 60)
+        minuteCheck(local, now, state, host);
 
     if (state.quickShow != 2)
         return;
@@ -75,20 +90,46 @@ void TickLogic::tick(const QDateTime& wallNow, ClockState& state, TickHost& host
     state.quickShow = 1;
 }
 
-void TickLogic::minuteCheck(qint64 nowSecs, const QDateTime& now, ClockState& state,
-                            TickHost& host) {
+void TickLogic::minuteCheck(qint64 local, const QDateTime& now, ClockState& state, TickHost& host) {
     tickCount = 0;
-    const QString alarm = Core::Store::get(Core::Keys::Alarm::Time);
     const qint64 previous = m_lastCheck;
-    m_lastCheck = nowSecs;
-    if (alarmDue(alarm, previous, nowSecs))
-        fireAlarm(host);
+    m_lastCheck = local;
+    checkAlarm(previous, local, host);
 
     if (state.dateToolTip) {
         const QString date = Core::formatDate(now.date(), state.dateFormat);
         if (date != host.captionToolTip())
             host.setCaptionToolTip(date);
     }
+    host.minutePassed();
+}
+
+void TickLogic::checkAlarm(qint64 previous, qint64 local, TickHost& host) {
+    if (local <= previous)
+        return; // set back: nothing was passed
+    const int second = alarmSecondOfDay(Core::Store::get(Core::Keys::Alarm::Time));
+    if (second < 0)
+        return;
+    // The alarm's latest moment at or before now; it counts when it falls in
+    // the span since the last check. Of several days passed, only the last.
+    const qint64 latest = floorDiv(local - second, 86400) * 86400 + second;
+    if (latest <= previous || floorDiv(latest, 60) == m_lastAlarmMinute)
+        return;
+    m_lastAlarmMinute = floorDiv(latest, 60);
+    if (local - previous < MaxAlarmGapSecs)
+        fireAlarm(host);
+    else
+        tellMissed(second, host);
+}
+
+void TickLogic::tellMissed(int alarmSecond, TickHost& host) {
+    const QString at = Core::formatTime(QTime::fromMSecsSinceStartOfDay(alarmSecond * 1000),
+                                        QStringLiteral("hh:mm"));
+    // A notice only: what the alarm would have done is stale by now.
+    App::Seams::messages().tell(
+        host.messageParent(), QMessageBox::Information,
+        QCoreApplication::translate("TickLogic", "Alarm"),
+        QCoreApplication::translate("TickLogic", "Alarm at %1 was missed").arg(at));
 }
 
 void TickLogic::fireAlarm(TickHost& host) {

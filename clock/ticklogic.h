@@ -10,6 +10,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <limits>
+
 class QWidget;
 
 namespace Dialmere::Clock {
@@ -38,47 +40,63 @@ public:
     virtual void focusIfVisible() = 0;
     // Parent of the alarm's message boxes.
     virtual QWidget* messageParent() = 0;
+    // The minute check is done (what screen readers are told follows it).
+    virtual void minutePassed() {}
 };
 
 class TickLogic {
 public:
-    // Runs one tick at `now` (local time) on `state` and `host`.
+    // Runs one tick at `now` (local time, carrying its offset from UTC) on
+    // `state` and `host`. The tick works on the local timeline (seconds since
+    // the epoch plus the offset), so a clock step, a suspend and a change of
+    // time zone all look alike: the local time jumped.
     void tick(const QDateTime& now, ClockState& state, TickHost& host);
 
-    // Milliseconds from `now` until the next whole second the clock must wake
-    // for: the next second while the caption is on screen, otherwise the next
-    // minute (the minute check is all a hidden caption needs). Re-armed from
-    // the wall clock at every tick, so no lag accumulates.
-    int msUntilNextTick(const QDateTime& now, bool captionOnScreen);
+    // The moment (milliseconds since the epoch) the clock must wake next: the
+    // next second while the caption is on screen, otherwise the next minute
+    // (the minute check is all a hidden caption needs). Worked out afresh at
+    // every tick from the wall clock, so no lag accumulates.
+    qint64 nextTickAt(const QDateTime& now, bool captionOnScreen);
+    // The same as a wait from `now`, in milliseconds.
+    int msUntilNextTick(const QDateTime& now, bool captionOnScreen) {
+        return int(nextTickAt(now, captionOnScreen) - now.toMSecsSinceEpoch());
+    }
     // Whether the last arming was for a minute rather than the next second.
     bool sleeping() const { return m_sleeping; }
     // A wake-up this close before the second it was armed for belongs to that
     // second: timers may fire a hair early against the wall clock.
     static constexpr int EarlyWakeMs = 5;
 
-    // A gap between two minute checks from which on an alarm is not fired
+    // A jump of the local time between two minute checks from which on an
+    // alarm whose minute fell inside it is no longer done but told as missed
     // (a clock that wakes from a long suspend does not sound a stale alarm).
     static constexpr qint64 MaxAlarmGapSecs = 120;
 
-    // Whether the alarm `alarmText` (as stored: compared with the time of day
-    // formatted "hh:mm:ss") falls in a second after `previous` and at or
-    // before `now`, both whole seconds since the epoch.
-    static bool alarmDue(const QString& alarmText, qint64 previous, qint64 now);
+    // The second of the day the alarm text `alarmText` (as stored: compared
+    // with the time of day formatted "hh:mm:ss") stands for, or -1 when no
+    // time of day gives that text ("99:99:99", the default, among them).
+    static int alarmSecondOfDay(const QString& alarmText);
 
     quint8 tickCount = 0;   // ticks since the last minute check
     qint16 showSeconds = 0; // seconds the running quick-show has lasted
 
 private:
-    void minuteCheck(qint64 nowSecs, const QDateTime& now, ClockState& state, TickHost& host);
+    void minuteCheck(qint64 local, const QDateTime& now, ClockState& state, TickHost& host);
+    void checkAlarm(qint64 previous, qint64 local, TickHost& host);
     void fireAlarm(TickHost& host);
+    void tellMissed(int alarmSecond, TickHost& host);
 
     // The time a tick at `now` stands for (see EarlyWakeMs).
     QDateTime shownTime(const QDateTime& now) const;
 
-    // Second (since the epoch) of the last minute check; -1 before the first tick.
-    qint64 m_lastCheck = -1;
-    qint64 m_lastShown = -1; // second of the last tick
-    qint64 m_armedFor = -1;  // second the timer was last armed for
+    static constexpr qint64 Never = std::numeric_limits<qint64>::min();
+    // Local second of the last minute check; Never before the first tick.
+    qint64 m_lastCheck = Never;
+    // Local minute of the last alarm rung or told as missed: one minute is
+    // never done twice (the clock set back, summer time ending).
+    qint64 m_lastAlarmMinute = Never;
+    qint64 m_lastShown = Never; // UTC second of the last tick
+    qint64 m_armedFor = Never;  // UTC second the timer was last armed for
     bool m_sleeping = false;
 };
 

@@ -52,6 +52,8 @@ inline constexpr Entry<QString> DateFormat{Section::Settings, "DateFormat", "mmm
 inline constexpr Entry<qint16> QuickShow{Section::Settings, "QuickShow", "1"};
 // Seconds; DMSettings shows the text as stored.
 inline constexpr Entry<double> ShowTime{Section::Settings, "ShowTime", "3"};
+// "1": a change of the current skin's files on disk loads the skin again.
+inline constexpr Entry<bool> WatchSkin{Section::Settings, "WatchSkin", "1"};
 // Written by the clock, read by DMAbout.
 inline constexpr Entry<QString> Version{Section::Settings, "Version", "0"};
 } // namespace Settings

@@ -11,8 +11,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace Dialmere::Core {
 #endif
+
+namespace Dialmere::Core {
 
 FileRead readRegularFile(const QString& path, qint64 maxBytes, QByteArray& bytes,
                          Oversize oversize) {

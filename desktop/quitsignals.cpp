@@ -9,8 +9,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace Dialmere::Desktop {
 #endif
+
+namespace Dialmere::Desktop {
 
 namespace {
 

@@ -1,14 +1,15 @@
 // A whole skin from a stranger: an INI file and a picture, written to a
 // folder, then the steps both programs take with them: the validity test, the
-// picture lookup (never out of the skin's folder), the loading and the window
-// shape, and the skin reader's window and caption sizes (never above the
-// pictures' bounds), within a memory bound.
+// one skin reader (read as each format, and as the format it tells), the
+// pictures it loads, their edges and the window shape, the reader's window and caption sizes (never
+// above the pictures' bounds) and picture paths (never out of the skin's folder), within a memory
+// bound.
 //
 // Input: "<INI bytes>\x01\x01<picture bytes>"; without the separator all of it
 // is the INI and the picture file is empty. The picture is written as
 // "face.png"; "main.bmp" and "shade.bmp" (Olvo's fixed names) and "pics/link"
 // are links to it.
-#include "skin/inireader.h"
+#include "core/keys.h"
 #include "skin/modskin.h"
 #include "skin/picture.h"
 #include "skin/region.h"
@@ -47,30 +48,34 @@ void writeFile(const QString& path, const QByteArray& bytes) {
     check(f.write(bytes) == bytes.size());
 }
 
-// One picture value as a skin load takes it.
-void loadOne(const QString& value, QRgb key) {
-    if (value == QLatin1String(Skins::kIniAbsent))
-        return;
-    const QString path = Skins::picturePath(dir, value);
-    // What the skin reader and the preview load: nothing out of the folder.
-    if (!Skins::isInsideFolder(dir, path))
-        return;
-    check(QDir::cleanPath(path).startsWith(QDir::cleanPath(dir) + QLatin1Char('/')));
-    const Skins::PictureLoad loaded = Skins::loadPicture(path);
-    check(loaded.ok() == !loaded.picture.isNull());
-    if (!loaded.ok()) {
-        check(!Skins::pictureErrorText(loaded.error).isEmpty());
+// A picture the reader gave, as the clock and the preview show it.
+void checkPicture(const Skins::SkinPicture& face, QRgb key) {
+    check(face.loaded() == !face.image.isNull());
+    if (!face.loaded()) {
+        check(!face.named() || !Skins::pictureErrorText(face.error).isEmpty());
         return;
     }
-    const QImage& picture = loaded.picture;
-    check(qint64(picture.width()) * picture.height() <= Skins::PictureLimits::MaxPixels);
-    check(picture.sizeInBytes() <= 4 * Skins::PictureLimits::MaxPixels);
+    const QImage& soft = face.image;
+    check(qint64(soft.width()) * soft.height() <= Skins::PictureLimits::MaxPixels);
+    check(soft.sizeInBytes() <= 4 * Skins::PictureLimits::MaxPixels);
+    const QImage picture = Skins::hardEdges(soft);
+    check(picture.size() == soft.size());
     check(picture.format() == QImage::Format_RGB32 ||
           picture.format() == QImage::Format_ARGB32_Premultiplied);
     const QRegion shape = Skins::bitmapToRegion(picture, key);
     check(picture.rect().contains(shape.boundingRect()) || shape.isEmpty());
     // At worst every other pixel of a row is a rectangle of its own.
     check(shape.rectCount() <= (picture.width() + 1) / 2 * picture.height());
+    check(Skins::translucentFace(soft, key).size() == soft.size());
+}
+
+void checkSkin(const Skins::SkinData& skin) {
+    check(skin.transColor >= 0 && skin.transColor <= Skins::kMaxColourValue);
+    const QRgb key = Skins::colourValueToRgb(skin.transColor) & 0xffffffu;
+    checkPicture(skin.shown, key);
+    checkPicture(skin.hidden, key);
+    if (skin.hidden.loaded() && skin.hidden.path == skin.shown.path)
+        check(skin.hidden.image.constBits() == skin.shown.image.constBits());
 }
 
 } // namespace
@@ -98,23 +103,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(Skins::isValidSkin(dir, QStringLiteral("skin.ini")));
     check(!Skins::isValidSkin(dir, QString()) &&
           !Skins::isValidSkin(QString(), QStringLiteral("skin.ini")));
-    const QString file = dir + QStringLiteral("skin.ini");
-    const auto value = [&](const char* section, const char* key) {
-        return Skins::readIniValue(file, QLatin1String(section), QLatin1String(key));
-    };
-
-    // Own and Pendrix formats: magenta is the key.
-    const QRgb magenta = 0xff00ff;
-    loadOne(value("background", "image"), magenta);
-    loadOne(value("background", "hideimage"), magenta);
-    loadOne(value("window settings", "SKIN"), magenta);
-    // Olvo: fixed names, its own key.
-    const QString trans = value("skin", "transcolor");
-    const QRgb key = trans == QLatin1String(Skins::kIniAbsent)
-                         ? magenta
-                         : Skins::colourValueToRgb(Skins::parseTransColour(trans)) & 0xffffffu;
-    loadOne(QStringLiteral("main.bmp"), key);
-    loadOne(QStringLiteral("SHADE.BMP"), key);
+    const QString name = QStringLiteral("skin.ini");
+    for (const char* type :
+         {Core::Keys::Skin::TypeOwn, Core::Keys::Skin::TypePendrix, Core::Keys::Skin::TypeOlvo})
+        checkSkin(Skins::SkinReader::read(dir, name, QLatin1String(type), 15.0, 15.0));
+    // As the skin browser reads it: its own format, one picture at a time.
+    const Skins::SkinData any =
+        Skins::SkinReader::readAnyFormat(dir, name, 15.0, 15.0, Skins::SkinReader::Pictures::Shown);
+    check(!any.type.isEmpty() && !any.hidden.named());
+    checkSkin(any);
 
     // The reader at 15 twips per pixel: a size it keeps is within the bounds.
     for (const char* type : {"dm", "px", "ol"}) {

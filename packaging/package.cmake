@@ -23,10 +23,14 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${DIALMERE_HOMEPAGE})
-# The libraries the programs link come from dpkg-shlibdeps; the skins name
-# DejaVu Sans, and fontconfig falls back to another font without it.
+# The libraries the programs link come from dpkg-shlibdeps. Recommended: the
+# skins name DejaVu Sans (fontconfig falls back to another font without it),
+# the alarm's "Default Sound" is the freedesktop sound theme's (a beep without
+# it), Wayland without an X server needs Qt's Wayland plugin, and Qt's own
+# dialog texts come in the user's language from its translations.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-dejavu-core)
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "fonts-dejavu-core, sound-theme-freedesktop, qt6-wayland, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 

@@ -4,6 +4,8 @@
 # into a scratch root and starts the installed clock once on a private X
 # server, where with no skin chosen it must show the skin browser in the
 # user's new skins folder, next to the link to the installed sample skins.
+# The launcher's --help and --version must change nothing on disk, and the
+# autostart entry DMSettings writes must start the launcher.
 #   scripts/check-package.sh build-pkg/dialmere_<version>_<arch>.deb
 set -eu
 cd "$(dirname "$0")/.."
@@ -22,6 +24,15 @@ dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' || {
     echo "check: Depends lacks the Qt libraries (dpkg-shlibdeps did not run?)"
     exit 1
 }
+# What the features use without needing it: the alarm's sound theme, Qt's
+# Wayland plugin and Qt's own translations.
+recommends=$(dpkg-deb -f "$deb" Recommends | tr -d ' ' | tr ',' '\n')
+for wanted in sound-theme-freedesktop qt6-wayland qt6-translations-l10n; do
+    grep -qx "$wanted" <<<"$recommends" || {
+        echo "check: Recommends lacks $wanted"
+        exit 1
+    }
+done
 
 root=$work/root
 dpkg -x "$deb" "$root"
@@ -39,11 +50,37 @@ for program in "$root"/usr/lib/dialmere/Dialmere "$root"/usr/lib/dialmere/module
     fi
 done
 
-echo "check: the installed clock starts on the installed sample skins"
+echo "check: the manual page's synopsis"
+synopsis=$(zcat "$root"/usr/share/man/man1/dialmere.1.gz | sed -n '/^\.SH SYNOPSIS/,/^\.SH /p')
+for option in help version; do
+    grep -q -- "\\\\-\\\\-$option" <<<"$synopsis" || {
+        echo "check: the manual page's SYNOPSIS lacks --$option"
+        exit 1
+    }
+done
+
 export HOME=$work/home XDG_DATA_HOME=$work/home/data XDG_CONFIG_HOME=$work/home/config
 export XDG_RUNTIME_DIR=$work/run
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
+
+echo "check: the launcher's --help and --version change nothing on disk"
+help=$(env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/dialmere" --help)
+version=$(env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/dialmere" --version)
+left=$(find "$HOME" -mindepth 1)
+[ -z "$left" ] || {
+    echo "check: --help and --version left behind:"
+    echo "$left"
+    exit 1
+}
+usage=$(head -n1 <<<"$help")
+[[ $usage == "Usage: dialmere "* ]] || {
+    echo "check: the launcher's --help says \"$usage\", not \"Usage: dialmere ...\""
+    exit 1
+}
+echo "check: $usage / $version"
+
+echo "check: the installed clock starts on the installed sample skins"
 tests/system/xsession.sh bash -c '
     set -eu
     root=$1
@@ -100,5 +137,28 @@ tests/system/xsession.sh bash -c '
     wanted=$(sed -n "s/^StartupWMClass=//p" "$root"/usr/share/applications/*.desktop)
     echo "check: clock window class $class; desktop entry StartupWMClass $wanted"
     expect "the clock'"'"'s window class" "$class" "$wanted"
+    stop
+
+    # "Start with the desktop" and OK in the installed DMSettings: the entry
+    # it writes starts the launcher, the installed clock'"'"'s public name.
+    "$root/usr/lib/dialmere/modules/DMSettings" >"$HOME/settings.log" 2>&1 &
+    settings=$!
+    window=$(timeout 60 xdotool search --sync --onlyvisible --name "^Settings\$" | head -n1) || {
+        echo "check: no DMSettings window within 60 s"
+        cat "$HOME/settings.log"
+        exit 1
+    }
+    # The check box and OK where the dialog places them (twips / 15).
+    xdotool mousemove --sync --window "$window" 40 205 click 1
+    xdotool mousemove --sync --window "$window" 139 229 click 1
+    for _ in $(seq 100); do
+        kill -0 "$settings" 2>/dev/null || break
+        sleep 0.1
+    done
+    entry=$XDG_CONFIG_HOME/autostart/dialmere.desktop
+    [ -f "$entry" ] || { echo "check: DMSettings wrote no autostart entry"; exit 1; }
+    exec_line=$(sed -n "s/^Exec=//p" "$entry")
+    echo "check: the autostart entry starts $exec_line"
+    expect "the autostart entry'"'"'s Exec" "$exec_line" "$root/usr/bin/dialmere"
 ' check "$root"
 echo "check: the package passed"

@@ -20,7 +20,7 @@ for set in "$@"; do
     test)
         packages+=(
             xvfb xauth openbox xdotool trayer x11-utils x11-apps weston qt6-wayland xcompmgr strace
-            python3 clang libclang-rt-14-dev clang-format libbenchmark-dev libxcb-damage0-dev
+            python3 python3-pyatspi at-spi2-core dbus clang libclang-rt-14-dev clang-format libbenchmark-dev libxcb-damage0-dev
         )
         ;;
     package)

@@ -79,7 +79,18 @@ QString entryPath() {
 }
 
 QString clockProgram() {
-    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../Dialmere"));
+    return clockProgramFor(QCoreApplication::applicationDirPath());
+}
+
+QString clockProgramFor(const QString& moduleDir) {
+    const QString appDir = QDir::cleanPath(moduleDir + QStringLiteral("/.."));
+    // Installed, the clock's public name is the launcher, which starts it in
+    // the user's skins folder; a build tree has none and starts the program.
+    const QFileInfo launcher(
+        QDir::cleanPath(appDir + QStringLiteral("/" DIALMERE_APPDIR_TO_BIN "/dialmere")));
+    if (launcher.isFile() && launcher.isExecutable())
+        return launcher.absoluteFilePath();
+    return appDir + QStringLiteral("/Dialmere");
 }
 
 QString execValue(const QString& program) {

@@ -13,8 +13,14 @@ namespace Autostart {
 // The user's entry: <config folder>/autostart/dialmere.desktop.
 QString entryPath();
 
-// The clock of this installation: Dialmere in the folder above the modules.
+// The clock of this installation, as clockProgramFor() finds it from this
+// module's folder.
 QString clockProgram();
+
+// The clock for the module folder `moduleDir`: the installed launcher
+// "dialmere" when there is one where the install puts it, else the program
+// Dialmere in the folder above the modules (a build tree).
+QString clockProgramFor(const QString& moduleDir);
 
 // The Exec value that starts `program` with no arguments, quoted and escaped
 // as desktop entries want it. Empty for a path no entry can hold (a line

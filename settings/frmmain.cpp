@@ -90,7 +90,7 @@ frmMain::frmMain(QWidget* parent)
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(tr("Settings"));
     setWindowIcon(QIcon(QStringLiteral(":/dmsettings/dialmere.png")));
-    resize(Core::twipsRect(0, 0, 4680, 3645).size());
+    resize(Core::twipsRect(0, 0, 4680, 4005).size());
     QFont dialogFont = font();
     dialogFont.setPointSizeF(DialogPointSize);
     setFont(dialogFont);
@@ -108,35 +108,40 @@ frmMain::frmMain(QWidget* parent)
                               {QStringLiteral("yy/mm/dd"), QStringLiteral("yyyy/mm/dd"),
                                QStringLiteral("mmm d, yyyy"), QStringLiteral("mmm dd/yyyy")});
 
-    chkDateToolTip =
-        rightBox(this, "chkDateToolTip", tr("Date ToolTip"), Core::twipsRect(225, 1350, 2310, 210));
-    chkDock = rightBox(this, "chkDock", tr("Dock to Edges"), Core::twipsRect(225, 1755, 2310, 255));
+    chkDateToolTip = rightBox(this, "chkDateToolTip", tr("&Date ToolTip"),
+                              Core::twipsRect(225, 1350, 2310, 210));
+    chkDock =
+        rightBox(this, "chkDock", tr("Doc&k to Edges"), Core::twipsRect(225, 1755, 2310, 255));
     lblDockDistance = Core::placeWidget(new QLabel(tr("Distance (pixels)"), this),
                                         "lblDockDistance", Core::twipsRect(2805, 1770, 1200, 210));
     txtDockDistance = Core::placeWidget(new QLineEdit(this), "txtDockDistance",
                                         Core::twipsRect(4035, 1740, 405, 285));
     chkOnTop =
-        rightBox(this, "chkOnTop", tr("Always on top"), Core::twipsRect(225, 2205, 2310, 210));
+        rightBox(this, "chkOnTop", tr("Always on &top"), Core::twipsRect(225, 2205, 2310, 210));
     chkQuickShow =
-        rightBox(this, "chkQuickShow", tr("QuickShow"), Core::twipsRect(240, 2655, 2295, 240));
+        rightBox(this, "chkQuickShow", tr("&QuickShow"), Core::twipsRect(240, 2655, 2295, 240));
     lblShowTime = Core::placeWidget(new QLabel(tr("Duration (sec)"), this), "lblShowTime",
                                     Core::twipsRect(2805, 2655, 1125, 225));
     txtShowTime = Core::placeWidget(new QLineEdit(this), "txtShowTime",
                                     Core::twipsRect(4020, 2610, 435, 285));
     // Not a stored setting: the desktop's own autostart entry.
-    chkAutostart = rightBox(this, "chkAutostart", tr("Start with the desktop"),
+    chkAutostart = rightBox(this, "chkAutostart", tr("&Start with the desktop"),
                             Core::twipsRect(225, 2970, 2310, 210));
+    // For skin authors: the clock follows the skin's files as they are saved.
+    chkWatchSkin = rightBox(this, "chkWatchSkin", tr("&Reload the skin when its files change"),
+                            Core::twipsRect(225, 3300, 4395, 210));
 
     cmdOK = Core::placeWidget(new QPushButton(tr("&OK"), this), "cmdOK",
-                              Core::twipsRect(1605, 3240, 960, 390));
+                              Core::twipsRect(1605, 3600, 960, 390));
     cmdCancel = Core::placeWidget(new QPushButton(tr("&Cancel"), this), "cmdCancel",
-                                  Core::twipsRect(2640, 3240, 975, 390));
+                                  Core::twipsRect(2640, 3600, 975, 390));
     cmdApply = Core::placeWidget(new QPushButton(tr("&Apply"), this), "cmdApply",
-                                 Core::twipsRect(3690, 3240, 930, 375));
+                                 Core::twipsRect(3690, 3600, 930, 375));
     cmdOK->setDefault(true);
     for (QLabel* label : {lblTimeFormat, lblDateFormat, lblDockDistance, lblShowTime})
         fitLabel(label);
-    for (QCheckBox* box : {chkDateToolTip, chkDock, chkOnTop, chkQuickShow, chkAutostart})
+    for (QCheckBox* box :
+         {chkDateToolTip, chkDock, chkOnTop, chkQuickShow, chkAutostart, chkWatchSkin})
         fitCheckBox(box);
 
     // Kept as stored, but the clock cannot act on them there.
@@ -151,9 +156,9 @@ frmMain::frmMain(QWidget* parent)
     }
 
     // Tab order follows the window from top to bottom.
-    QWidget* order[] = {cboTimeFormat,   cboDateFormat, chkDateToolTip, chkDock,
-                        txtDockDistance, chkOnTop,      chkQuickShow,   txtShowTime,
-                        chkAutostart,    cmdOK,         cmdCancel,      cmdApply};
+    QWidget* order[] = {cboTimeFormat, cboDateFormat, chkDateToolTip, chkDock,      txtDockDistance,
+                        chkOnTop,      chkQuickShow,  txtShowTime,    chkAutostart, chkWatchSkin,
+                        cmdOK,         cmdCancel,     cmdApply};
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 
@@ -174,6 +179,7 @@ void frmMain::readSettings() {
     chkOnTop->setChecked(Core::Store::get(K::OnTop));
     chkQuickShow->setChecked(Core::Store::getTick(K::QuickShow));
     txtShowTime->setText(Core::Store::getText(K::ShowTime));
+    chkWatchSkin->setChecked(Core::Store::getTick(K::WatchSkin));
 }
 
 bool frmMain::saveSettings() {
@@ -186,6 +192,7 @@ bool frmMain::saveSettings() {
         {K::OnTop.name, Core::Conv::tickText(chkOnTop->isChecked())},
         {K::QuickShow.name, Core::Conv::tickText(chkQuickShow->isChecked())},
         {K::ShowTime.name, txtShowTime->text()},
+        {K::WatchSkin.name, Core::Conv::tickText(chkWatchSkin->isChecked())},
     };
     bool all = true;
     for (const auto& [key, text] : values)

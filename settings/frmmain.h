@@ -42,6 +42,7 @@ public:
     QLabel* lblShowTime;
     QLineEdit* txtShowTime;
     QCheckBox* chkAutostart;
+    QCheckBox* chkWatchSkin;
     QPushButton* cmdOK;
     QPushButton* cmdCancel;
     QPushButton* cmdApply;

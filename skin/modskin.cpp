@@ -1,5 +1,6 @@
 #include "skin/modskin.h"
 
+#include "core/conversions.h"
 #include "core/twips.h"
 
 #include <QStringView>
@@ -80,16 +81,6 @@ double radixNumber(Cursor& cur) {
         cur.next();
     }
     return value;
-}
-
-// Nearest whole number, a half going to the even neighbour. Exact for every
-// double: beyond 2^52 all doubles are whole already.
-double roundHalfEvenLocal(double v) {
-    double r = std::floor(v);
-    const double diff = v - r;
-    if (diff > 0.5 || (diff == 0.5 && std::fmod(r, 2.0) != 0.0))
-        r += 1.0;
-    return r;
 }
 
 qint16 toInt16(double v) {
@@ -196,7 +187,7 @@ qint64 roundToRange(double value, qint64 lo, qint64 hi) {
     // Clamping first keeps the cast defined; the bounds are whole numbers, so
     // rounding afterwards stays inside them.
     value = std::clamp(value, static_cast<double>(lo), static_cast<double>(hi));
-    return static_cast<qint64>(roundHalfEvenLocal(value));
+    return static_cast<qint64>(Core::Conv::roundHalfEven(value));
 }
 
 qint32 parseRgbTriple(const QString& text) {

@@ -8,9 +8,10 @@
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
 
-namespace Dialmere::Skins {
 #define DIALMERE_REGION_SSE2 1
 #endif
+
+namespace Dialmere::Skins {
 
 namespace {
 

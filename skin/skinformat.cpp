@@ -91,7 +91,14 @@ QString pictureValue(const QString& file, const QString& type, bool hidden) {
 qint32 transColour(const QString& file, const QString& type) {
     if (type != QLatin1String(Core::Keys::Skin::TypeOlvo))
         return Magenta;
-    const QString t = readIniValue(file, QStringLiteral("skin"), QStringLiteral("transcolor"));
+    return transColourFromText(decodeIniText(readIniFileBytes(file)), type);
+}
+
+qint32 transColourFromText(QStringView text, const QString& type) {
+    if (type != QLatin1String(Core::Keys::Skin::TypeOlvo))
+        return Magenta;
+    const QString t =
+        readIniValueFromText(text, QStringLiteral("skin"), QStringLiteral("transcolor"));
     return t == QLatin1String(kIniAbsent) ? Magenta : parseTransColour(t);
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 #include <QtGlobal>
 #include <array>
 
@@ -47,6 +48,8 @@ QString pictureValue(const QString& file, const QString& type, bool hidden);
 // The transparent colour of the skin's pictures as a colour value (red low):
 // an Olvo skin's "transcolor" when it names one, else magenta.
 qint32 transColour(const QString& file, const QString& type);
+// The same for the skin file's text already read.
+qint32 transColourFromText(QStringView text, const QString& type);
 
 inline constexpr qint32 Magenta = 0xFF00FF;
 

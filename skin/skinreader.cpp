@@ -33,12 +33,14 @@ QRgb rgb(qint32 colourValue) {
 // The skin file and the key table of its type.
 class SkinFile {
 public:
-    SkinFile(const QString& dir, const QString& name, const QString& type, double tx, double ty)
+    // `text`: the file's text, read once for all its slots.
+    SkinFile(const QString& dir, const QString& name, const QString& type, QString text, double tx,
+             double ty)
         : dir(dir), path(dir + name), type(type), tx(tx), ty(ty),
           own(type == QLatin1String(Core::Keys::Skin::TypeOwn)),
           olvo(type == QLatin1String(Core::Keys::Skin::TypeOlvo)),
           pendrix(type == QLatin1String(Core::Keys::Skin::TypePendrix)),
-          m_table(SkinFormat::keyTable(type)), m_text(decodeIniText(readIniFileBytes(path))) {}
+          m_table(SkinFormat::keyTable(type)), m_text(std::move(text)) {}
 
     // The value of key slot `n` (1..22); "ERROR" for a slot the table leaves out.
     QString slot(int n) const {
@@ -49,6 +51,8 @@ public:
         return readIniValueFromText(m_text, QLatin1String(section), QLatin1String(key));
     }
     bool has(int n) const { return slot(n) != kAbsent; }
+    // The transparent colour of the skin's pictures, a colour value.
+    qint32 transColour() const { return SkinFormat::transColourFromText(m_text, type); }
     // A slot's number in pixels, in twips.
     qint32 twipsX(const QString& value) const { return round32(leadingNumber(value) * tx); }
     qint32 twipsY(const QString& value) const { return round32(leadingNumber(value) * ty); }
@@ -59,7 +63,6 @@ public:
 
 private:
     const SkinFormat::KeyTable& m_table;
-    // The file read once for all its slots.
     const QString m_text;
 };
 
@@ -69,9 +72,9 @@ std::optional<SkinInfo> readInfo(const SkinFile& f) {
     return SkinInfo{f.slot(1), f.slot(2), f.slot(3), f.slot(4), f.slot(5)};
 }
 
-// The shown and the hidden picture; a file named for both is decoded once and
-// the two share its pixels.
-void readPictures(const SkinFile& f, SkinData& data) {
+// The shown and the hidden picture (those asked for); a file named for both is
+// decoded once and the two share its pixels.
+void readPictures(const SkinFile& f, SkinReader::Pictures which, SkinData& data) {
     QString shown, hidden;
     if (f.olvo) {
         shown = picturePath(f.dir, QLatin1String(SkinFormat::OlvoShownPicture));
@@ -83,6 +86,10 @@ void readPictures(const SkinFile& f, SkinData& data) {
         if (h != kAbsent)
             hidden = picturePath(f.dir, h);
     }
+    if (which == SkinReader::Pictures::Hidden)
+        shown.clear();
+    else if (which == SkinReader::Pictures::Shown)
+        hidden.clear();
     auto load = [&f](const QString& file) {
         SkinPicture picture;
         picture.path = file;
@@ -198,18 +205,38 @@ void readLook(const SkinFile& f, CaptionStyle& c) {
 
 namespace SkinReader {
 
-SkinData read(const QString& dir, const QString& name, const QString& type, double twipsPerPixelX,
-              double twipsPerPixelY) {
-    const SkinFile file(dir, name, type, twipsPerPixelX, twipsPerPixelY);
+namespace {
+
+SkinData readText(const QString& dir, const QString& name, const QString& type, QString text,
+                  double twipsPerPixelX, double twipsPerPixelY, Pictures pictures) {
+    const SkinFile file(dir, name, type, std::move(text), twipsPerPixelX, twipsPerPixelY);
     SkinData data;
     data.type = type;
     data.info = readInfo(file);
-    readPictures(file, data);
+    readPictures(file, pictures, data);
     readWindowSize(file, data);
     readPlaceAndSize(file, data);
     readLook(file, data.caption);
-    data.transColor = SkinFormat::transColour(file.path, type);
+    data.transColor = file.transColour();
     return data;
+}
+
+} // namespace
+
+SkinData read(const QString& dir, const QString& name, const QString& type, double twipsPerPixelX,
+              double twipsPerPixelY, Pictures pictures) {
+    return readText(dir, name, type, decodeIniText(readIniFileBytes(dir + name)), twipsPerPixelX,
+                    twipsPerPixelY, pictures);
+}
+
+SkinData readAnyFormat(const QString& dir, const QString& name, double twipsPerPixelX,
+                       double twipsPerPixelY, Pictures pictures) {
+    const QByteArray bytes = readIniFileBytes(dir + name);
+    QString type = bytes.isEmpty() ? QString() : SkinFormat::recogniseTypeFromBytes(bytes);
+    if (type.isEmpty())
+        type = QLatin1String(Core::Keys::Skin::TypeOwn);
+    return readText(dir, name, type, decodeIniText(bytes), twipsPerPixelX, twipsPerPixelY,
+                    pictures);
 }
 
 } // namespace SkinReader

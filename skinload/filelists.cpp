@@ -1,10 +1,12 @@
 #include "skinload/filelists.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QSet>
+#include <QStandardPaths>
 #include <QStorageInfo>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -29,9 +31,17 @@ public:
     QList<Volume> volumes() override { return systemDrives(); }
 };
 
-QList<Volume> currentVolumes() {
-    return App::Seams::current<VolumeSource>().volumes();
+class SystemPlaces : public PlaceSource {
+public:
+    Places places() override { return systemPlaces(); }
+};
+
+QList<Volume> currentDrives() {
+    return placesAndDrives(App::Seams::current<PlaceSource>().places(),
+                           App::Seams::current<VolumeSource>().volumes());
 }
+
+const char* const PlaceContext = "Dialmere::SkinLoad::DriveListBox";
 
 // File systems that hold no files of the user: kernel interfaces, memory
 // backed scratch space and read-only application images.
@@ -131,12 +141,60 @@ QList<Volume> systemDrives() {
     return drivesFromMounts(mounts);
 }
 
+Places systemPlaces() {
+    Places places;
+    places.mySkins = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                     QStringLiteral("/dialmere/skins");
+    // The modules run from the "modules" folder beside the clock, whose
+    // "skins" folder (a link, once installed) holds the samples.
+    places.samples = QFileInfo(QCoreApplication::applicationDirPath() + QStringLiteral("/../skins"))
+                         .canonicalFilePath();
+    places.home = QDir::homePath();
+    return places;
+}
+
+QList<Volume> placesAndDrives(const Places& places, const QList<Volume>& drives) {
+    QList<Volume> all;
+    QSet<QString> seen;
+    const auto add = [&](Volume v) {
+        v.root = normalFolder(v.root);
+        if (v.root.isEmpty() || seen.contains(v.root))
+            return;
+        seen.insert(v.root);
+        all.append(v);
+    };
+    const auto place = [](const QString& root, const char* name, bool create = false) {
+        Volume v;
+        v.root = root;
+        v.name = QCoreApplication::translate(PlaceContext, name);
+        v.create = create;
+        return v;
+    };
+    if (!places.mySkins.isEmpty())
+        add(place(places.mySkins, QT_TRANSLATE_NOOP("Dialmere::SkinLoad::DriveListBox", "My skins"),
+                  true));
+    if (!places.samples.isEmpty() && QFileInfo(places.samples).isDir())
+        add(place(places.samples,
+                  QT_TRANSLATE_NOOP("Dialmere::SkinLoad::DriveListBox", "Sample skins")));
+    if (!places.home.isEmpty())
+        add(place(places.home, QT_TRANSLATE_NOOP("Dialmere::SkinLoad::DriveListBox", "Home")));
+    for (const Volume& v : drives)
+        add(v);
+    return all;
+}
+
 } // namespace Dialmere::SkinLoad
 
 template <>
 Dialmere::SkinLoad::VolumeSource& Dialmere::App::Seams::real<Dialmere::SkinLoad::VolumeSource>() {
     static Dialmere::SkinLoad::SystemVolumes volumes;
     return volumes;
+}
+
+template <>
+Dialmere::SkinLoad::PlaceSource& Dialmere::App::Seams::real<Dialmere::SkinLoad::PlaceSource>() {
+    static Dialmere::SkinLoad::SystemPlaces places;
+    return places;
 }
 
 namespace Dialmere::SkinLoad {
@@ -157,7 +215,7 @@ QString driveOfPath(const QList<Volume>& drives, const QString& path) {
 // DriveListBox
 
 DriveListBox::DriveListBox(QWidget* parent) : QComboBox(parent) {
-    fill(currentVolumes());
+    fill(currentDrives());
     m_drive = driveOfPath(m_drives, QDir::currentPath());
     select(m_drive);
     connect(this, qOverload<int>(&QComboBox::activated), this, &DriveListBox::userPicked);
@@ -183,25 +241,16 @@ bool DriveListBox::setDrive(const QString& text) {
     return true;
 }
 
-QString DriveListBox::currentFolderOf(const QString& drive) const {
-    const auto it = m_currentFolders.constFind(drive);
-    if (it != m_currentFolders.cend())
-        return *it;
-    const QString working = normalFolder(QDir::currentPath());
-    return driveOfPath(m_drives, working) == drive ? working : drive;
-}
-
 void DriveListBox::followFolder(const QString& folder) {
     const QString root = driveOfPath(m_drives, folder);
     if (root.isEmpty())
         return;
-    m_currentFolders.insert(root, folder);
     m_drive = root;
     select(root);
 }
 
 void DriveListBox::refresh() {
-    fill(currentVolumes());
+    fill(currentDrives());
     if (std::none_of(m_drives.cbegin(), m_drives.cend(),
                      [&](const Volume& v) { return v.root == m_drive; }))
         m_drive = driveOfPath(m_drives, m_drive); // its volume was taken away
@@ -217,11 +266,16 @@ void DriveListBox::fill(const QList<Volume>& drives) {
     m_drives = drives;
     const QSignalBlocker block(this);
     clear();
-    const QIcon icon = style()->standardIcon(QStyle::SP_DriveHDIcon);
+    const QIcon drive = style()->standardIcon(QStyle::SP_DriveHDIcon);
+    const QIcon folder = style()->standardIcon(QStyle::SP_DirIcon);
     for (const Volume& v : drives) {
-        const QString text =
-            v.label.isEmpty() ? v.root : v.root + QLatin1String(" [") + v.label + QLatin1Char(']');
-        addItem(icon, text, v.root);
+        QString text = v.name;
+        if (text.isEmpty())
+            text = v.label.isEmpty() ? v.root
+                                     : v.root + QLatin1String(" [") + v.label + QLatin1Char(']');
+        addItem(v.name.isEmpty() ? drive : folder, text, v.root);
+        // A place's name says what it is; its folder is in the tooltip.
+        setItemData(count() - 1, v.root, Qt::ToolTipRole);
     }
 }
 
@@ -229,14 +283,18 @@ void DriveListBox::userPicked(int index) {
     if (index < 0 || index >= m_drives.size())
         return;
     const Volume& picked = m_drives.at(index);
-    if (picked.root == m_drive)
-        return;
+    // The user's skins folder is where the README sends their skins: choosing
+    // it makes it, as the launcher does on the first start.
+    if (picked.create && !QFileInfo::exists(picked.root))
+        QDir().mkpath(picked.root);
     if (!picked.ready || !isOpenableFolder(picked.root)) {
         const QString root = picked.root;
         select(m_drive);
         emit notReady(root);
         return;
     }
+    // Chosen again, the place is a way back to its folder: a change all the
+    // same for the folder list.
     m_drive = picked.root;
     emit changed();
 }

@@ -1,10 +1,12 @@
 // The drive, folder and file lists of the skin browser: the classic trio of
-// list controls, carried over to a desktop whose "drives" are mounted volumes.
+// list controls, carried over to a desktop whose "drives" are places.
 //
-// - DriveListBox: the mounted volumes, root first; its drive is a volume's
-//   root path. Each drive remembers its current folder.
+// - DriveListBox: the places a Linux user has instead of drives: "My skins"
+//   (the user's skins folder), "Sample skins" (the installed ones), Home, the
+//   file system root and the other mounted volumes. Its drive is a place's
+//   folder; choosing one moves the folder list there.
 // - DirListBox: the current folder's ancestors (from "/") and its subfolders;
-//   a row opens on double-click or Enter.
+//   a row opens on double-click or Enter. Hidden subfolders are left out.
 // - FileListBox: the non-hidden files of a folder that match a pattern (and
 //   pass a test, when one is set).
 //
@@ -15,7 +17,6 @@
 #include "app/seams.h"
 
 #include <QComboBox>
-#include <QHash>
 #include <QList>
 #include <QListWidget>
 #include <QString>
@@ -23,11 +24,15 @@
 
 namespace Dialmere::SkinLoad {
 
-// A drive: a mounted volume the user may browse.
+// A drive: a place or a mounted volume the user may browse.
 struct Volume {
-    QString root;  // mount point, absolute, no trailing "/" except for "/" itself
+    Volume(QString root = {}, QString label = {}, bool ready = true)
+        : root(std::move(root)), label(std::move(label)), ready(ready) {}
+    QString root;  // its folder, absolute, no trailing "/" except for "/" itself
     QString label; // volume name, may be empty
     bool ready = true;
+    QString name;        // a place's name, shown instead of the folder; empty for a volume
+    bool create = false; // made when chosen while missing (the user's skins folder)
 };
 
 // What the system tells about one mount, before we decide whether it is a drive.
@@ -55,11 +60,37 @@ QList<Volume> drivesFromMounts(const QList<MountInfo>& mounts);
 // The drives of this system (QStorageInfo::mountedVolumes through the filter).
 QList<Volume> systemDrives();
 
+// The folders of the named places.
+struct Places {
+    QString mySkins; // the user's skins folder, which may not exist yet
+    QString samples; // the installed sample skins; left out when no folder
+    QString home;
+};
+
+// Where the named places are: systemPlaces(), unless a test installed another
+// source with Seams::Scoped.
+class PlaceSource {
+public:
+    virtual ~PlaceSource() = default;
+    virtual Places places() = 0;
+};
+
+// $XDG_DATA_HOME/dialmere/skins, the clock's "skins" folder (found from this
+// program's folder, links followed) and the home folder.
+Places systemPlaces();
+
+// The drive list's entries: "My skins", "Sample skins" (when it is a folder)
+// and "Home", then the drives with "/" first. A drive whose folder a place
+// already has is left out.
+QList<Volume> placesAndDrives(const Places& places, const QList<Volume>& drives);
+
 } // namespace Dialmere::SkinLoad
 
 namespace Dialmere::App::Seams {
 // systemDrives().
 template <> Dialmere::SkinLoad::VolumeSource& real<Dialmere::SkinLoad::VolumeSource>();
+// systemPlaces().
+template <> Dialmere::SkinLoad::PlaceSource& real<Dialmere::SkinLoad::PlaceSource>();
 } // namespace Dialmere::App::Seams
 
 namespace Dialmere::SkinLoad {
@@ -77,23 +108,19 @@ class DriveListBox : public QComboBox {
 public:
     explicit DriveListBox(QWidget* parent = nullptr);
 
-    // The current drive: a root path.
+    // The current drive: a place's folder.
     QString drive() const;
-    // Sets the drive from a text: the drive that holds the path the text names.
-    // Raises the change event when the drive changes. False (and nothing
-    // changes) when no drive holds it or that drive is not ready.
+    // Sets the drive from a text: the deepest place that holds the path the
+    // text names. Raises the change event when the drive changes. False (and
+    // nothing changes) when no drive holds it or that drive is not ready.
     bool setDrive(const QString& text);
 
-    // The folder the drive's lists last showed: the working folder for the
-    // drive that holds it, the root for the others, until the folder list has
-    // been elsewhere on that drive.
-    QString currentFolderOf(const QString& drive) const;
-    // The folder list is now at `folder`: remember it as its drive's current
-    // folder and show that drive, without a change event.
+    // The folder list is now at `folder`: show the place that holds it,
+    // without a change event.
     void followFolder(const QString& folder);
 
-    // Reads the mounted volumes again, keeping the current drive when it is
-    // still there. Done whenever the list is opened.
+    // Reads the places and mounted volumes again, keeping the current drive
+    // when it is still there. Done whenever the list is opened.
     void refresh();
 
     void showPopup() override;
@@ -110,7 +137,6 @@ private:
 
     QList<Volume> m_drives;
     QString m_drive;
-    QHash<QString, QString> m_currentFolders;
 };
 
 class DirListBox : public QListWidget {

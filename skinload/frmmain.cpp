@@ -4,6 +4,7 @@
 #include "core/keys.h"
 #include "core/store.h"
 #include "core/twips.h"
+#include "desktop/fixedwindow.h"
 #include "skin/inireader.h"
 #include "skin/modskin.h"
 #include "skin/picture.h"
@@ -15,6 +16,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMouseEvent>
@@ -64,7 +66,7 @@ frmMain::frmMain(QWidget* parent)
     setWindowTitle(tr("Load Skin"));
     setWindowIcon(QIcon(QStringLiteral(":/dialmere.png")));
     setFont(designFont());
-    setFixedSize(pixelsX(7485), pixelsY(4875));
+    Desktop::makeFixedSize(this, QSize(pixelsX(7485), pixelsY(4875)));
     buildControls();
     Form_Load();
 }
@@ -170,8 +172,10 @@ void frmMain::buildControls() {
 void frmMain::Form_Load() {
     const QString dir = Core::Store::get(Core::Keys::Skin::Dir);
     const QString name = Core::Store::get(Core::Keys::Skin::Name);
-    if (!SkinChoice::isValidSkin(dir, name))
-        return; // the lists stay on the working folder, the preview as designed
+    if (!SkinChoice::isValidSkin(dir, name)) {
+        openOnFirstSample();
+        return;
+    }
 
     // The drive first: its change moves the folder list to the drive's current
     // folder, and the stored folder is set after that.
@@ -192,9 +196,35 @@ void frmMain::Form_Load() {
         showSkinPreview(filSkin->path(), filSkin->list(filSkin->listIndex()));
 }
 
+// A first start (no valid skin stored): the lists open on the sample skins
+// with the first skin chosen and previewed, so OK alone gives a clock. Without
+// samples they stay on the working folder and the preview as designed.
+void frmMain::openOnFirstSample() {
+    const QString samples = normalFolder(App::Seams::current<PlaceSource>().places().samples);
+    if (samples.isEmpty() || !QFileInfo(samples).isDir() || !drvSkin->setDrive(samples) ||
+        drvSkin->drive() != samples)
+        return;
+    // The samples folder itself, then its subfolders in the folder list's order.
+    QStringList folders{samples};
+    for (int row = 0; row < dirSkin->count(); ++row) {
+        if (dirSkin->rowLevel(row) > dirSkin->rowLevel(dirSkin->currentRow()))
+            folders.append(dirSkin->rowPath(row));
+    }
+    for (const QString& folder : folders) {
+        if (!dirSkin->setPath(folder))
+            continue;
+        if (filSkin->listCount() > 0) {
+            filSkin->setListIndex(0); // its click shows the preview
+            return;
+        }
+    }
+    dirSkin->setPath(samples); // no skin in any of them: the samples stay shown
+}
+
 void frmMain::drvSkin_Change() {
+    // The folder list moves to the chosen place.
     const QString drive = drvSkin->drive();
-    if (dirSkin->setPath(drvSkin->currentFolderOf(drive)) || dirSkin->setPath(drive))
+    if (dirSkin->setPath(drive))
         return;
     // Neither the drive's folder nor its root opens: show where the lists are.
     drvSkin->followFolder(dirSkin->path());
@@ -297,30 +327,23 @@ void frmMain::setCaption(QLabel* label, const QString& text) {
 void frmMain::showSkinPreview(const QString& folder, const QString& name) {
     // Read as the clock reads the file's format, so an imported skin shows its
     // own texts and picture too.
-    const SkinChoice::Preview preview = SkinChoice::readPreview(SkinChoice::dirText(folder) + name);
-    setCaption(lblName, preview.texts[0]);
-    setCaption(lblAuthor, preview.texts[1]);
-    setCaption(lblEmail, preview.texts[2]);
-    setCaption(lblWeb, preview.texts[3]);
-    setCaption(lblAbout, preview.texts[4]);
-
-    if (preview.shown == QLatin1String(Skins::kIniAbsent))
-        return; // the picture and its shape stay those of the earlier preview
-    loadPreviewPicture(folder, preview.shown, preview.transparent);
+    const Skins::SkinData skin =
+        SkinChoice::readSkin(folder, name, Skins::SkinReader::Pictures::Shown);
+    const std::array<QString, 5> texts = SkinChoice::previewTexts(skin);
+    setCaption(lblName, texts[0]);
+    setCaption(lblAuthor, texts[1]);
+    setCaption(lblEmail, texts[2]);
+    setCaption(lblWeb, texts[3]);
+    setCaption(lblAbout, texts[4]);
+    // Without one the picture and its shape stay those of the earlier preview.
+    showPreviewPicture(skin.shown, skin.transColor);
 }
 
-bool frmMain::loadPreviewPicture(const QString& folder, const QString& value, qint32 transparent) {
-    // The clock's loader: the same files refused, the same hard edges drawn.
-    const QString dir = SkinChoice::dirText(folder);
-    const QString path = SkinChoice::picturePath(dir, value);
-    // As the clock: never a picture from outside the skin's folder.
-    const Skins::PictureLoad loaded =
-        Skins::isInsideFolder(dir, path)
-            ? Skins::loadPicture(path)
-            : Skins::PictureLoad{{}, Skins::PictureError::OutsideFolder};
-    if (!loaded.ok())
-        return false; // missing, refused or no picture: the earlier one stays
-    QImage picture = loaded.picture;
+void frmMain::showPreviewPicture(const Skins::SkinPicture& face, qint32 transparent) {
+    if (!face.loaded())
+        return; // none named, missing, refused or no picture: the earlier one stays
+    // The clock's edges without a compositor: the same hard edges drawn.
+    QImage picture = Skins::hardEdges(face.image);
     // Drawn at the box's corner at its own size: what lies beyond the box is
     // never seen, so it is neither kept nor shaped.
     const QSize box = imgPreview->size();
@@ -329,16 +352,17 @@ bool frmMain::loadPreviewPicture(const QString& folder, const QString& value, qi
                                qMin(picture.height(), box.height()));
     imgPreview->setPicture(picture,
                            Skins::bitmapToRegion(picture, Skins::colourValueToRgb(transparent)));
-    return true;
 }
 
 void frmMain::imgPreview_DblClick() {
     m_hiddenPictureMode = !m_hiddenPictureMode;
-    const QString file = SkinChoice::dirText(filSkin->path()) + filSkin->fileName();
-    const QString type = SkinChoice::typeOf(file);
-    const QString value = Skins::SkinFormat::pictureValue(file, type, m_hiddenPictureMode);
-    if (value != QLatin1String(Skins::kIniAbsent))
-        loadPreviewPicture(filSkin->path(), value, Skins::SkinFormat::transColour(file, type));
+    if (filSkin->fileName().isEmpty())
+        return;
+    const Skins::SkinData skin =
+        SkinChoice::readSkin(filSkin->path(), filSkin->fileName(),
+                             m_hiddenPictureMode ? Skins::SkinReader::Pictures::Hidden
+                                                 : Skins::SkinReader::Pictures::Shown);
+    showPreviewPicture(m_hiddenPictureMode ? skin.hidden : skin.shown, skin.transColor);
 }
 
 // ---------------------------------------------------------------------------

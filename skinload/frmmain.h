@@ -24,7 +24,7 @@ class frmMain : public QWidget {
     Q_OBJECT
 public:
     // Builds the window and runs its load: the lists open on the stored skin
-    // when it is valid, else on the working folder.
+    // when it is valid, else on the first sample skin, chosen and previewed.
     explicit frmMain(QWidget* parent = nullptr);
 
     // Whether the stored skin (Skin Dir followed by Name) is an existing file.
@@ -49,6 +49,7 @@ protected:
 private:
     void buildControls();
     void Form_Load();
+    void openOnFirstSample();
 
     void drvSkin_Change();
     void drvSkin_NotReady(const QString& drive);
@@ -70,10 +71,10 @@ private:
     // Cancel and the close box: the message and the marker when no valid skin
     // is stored.
     void giveUp();
-    // Loads a picture of the skin in `folder` into the preview and cuts the
-    // preview to its outline without the `transparent` colour (a colour value);
-    // a missing or broken picture changes nothing.
-    bool loadPreviewPicture(const QString& folder, const QString& value, qint32 transparent);
+    // Shows a picture of the skin read in the preview and cuts the preview to
+    // its outline without the `transparent` colour (a colour value); a picture
+    // not named, missing or broken changes nothing.
+    void showPreviewPicture(const Skins::SkinPicture& face, qint32 transparent);
     static void setLabelColour(QLabel* label, qint32 colour);
     void setCaption(QLabel* label, const QString& text);
 

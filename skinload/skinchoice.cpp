@@ -4,12 +4,9 @@
 #include "app/seams.h"
 #include "core/keys.h"
 #include "core/store.h"
-#include "skin/inireader.h"
+#include "core/twips.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
-#include <QRegularExpression>
 
 namespace Dialmere::SkinLoad {
 
@@ -39,22 +36,23 @@ QString typeOf(const QString& file) {
     return type.isEmpty() ? QLatin1String(Core::Keys::Skin::TypeOwn) : type;
 }
 
-Preview readPreview(const QString& file) {
-    Preview preview;
-    preview.type = typeOf(file);
-    if (preview.type == QLatin1String(Core::Keys::Skin::TypePendrix)) {
+Skins::SkinData readSkin(const QString& folder, const QString& name,
+                         Skins::SkinReader::Pictures pictures) {
+    return Skins::SkinReader::readAnyFormat(dirText(folder), name, Core::twipsPerPixelX(),
+                                            Core::twipsPerPixelY(), pictures);
+}
+
+std::array<QString, 5> previewTexts(const Skins::SkinData& skin) {
+    if (!skin.info) {
         // The clock's information box says the same for such a skin.
-        preview.texts[0] = QCoreApplication::translate("Skin", "No info available for this skin.");
-    } else {
-        const Skins::SkinFormat::KeyTable& table = Skins::SkinFormat::keyTable(preview.type);
-        for (int n = 1; n <= 5; ++n)
-            preview.texts[n - 1] = Skins::readIniValue(file, QLatin1String(table.sections[0]),
-                                                       QLatin1String(table.keys[n - 1]));
+        return {QCoreApplication::translate("Skin", "No info available for this skin."),
+                {},
+                {},
+                {},
+                {}};
     }
-    preview.shown = Skins::SkinFormat::pictureValue(file, preview.type, false);
-    preview.hidden = Skins::SkinFormat::pictureValue(file, preview.type, true);
-    preview.transparent = Skins::SkinFormat::transColour(file, preview.type);
-    return preview;
+    const Skins::SkinInfo& i = *skin.info;
+    return {i.name, i.author, i.email, i.web, i.about};
 }
 
 Stored storeChoice(const QString& folder, const QString& name) {

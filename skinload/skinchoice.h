@@ -1,12 +1,13 @@
 // What the skin browser offers, shows and stores: which files are skins and of
-// which format, what the preview shows of one, the test for a valid stored
-// skin, the writes of OK and Apply with the F2 signal, and the cancel marker. Plain
+// which format, what the preview shows of one (read by the clock's reader), the test for a valid
+// stored skin, the writes of OK and Apply with the F2 signal, and the cancel marker. Plain
 // functions; the writes and the signal go through Seams::publisher(), so tests
 // can watch the order and make any step fail.
 #pragma once
 
 #include "skin/skinfiles.h"
 #include "skin/skinformat.h"
+#include "skin/skinreader.h"
 
 #include <QString>
 #include <array>
@@ -34,16 +35,14 @@ bool isSkinFile(const QString& file);
 // changed since it was listed).
 QString typeOf(const QString& file);
 
-// What the preview shows of a skin file, read as the clock reads its format:
-// the five texts for the information labels, the shown and hidden picture
-// values ("ERROR" when it names none) and the colour its outline leaves out.
-struct Preview {
-    QString type;
-    std::array<QString, 5> texts;
-    QString shown, hidden;
-    qint32 transparent = Skins::SkinFormat::Magenta;
-};
-Preview readPreview(const QString& file);
+// The skin `name` in `folder` as the preview shows it: read by the clock's skin
+// reader, as the format its sections tell, with the pictures asked for.
+Skins::SkinData readSkin(const QString& folder, const QString& name,
+                         Skins::SkinReader::Pictures pictures);
+
+// The texts of the five information labels for a skin read: its own, or for a
+// skin that carries none (Pendrix) the clock's note and four empty texts.
+std::array<QString, 5> previewTexts(const Skins::SkinData& skin);
 
 // How far OK's and Apply's steps got.
 enum class Stored {

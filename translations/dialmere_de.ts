@@ -95,6 +95,14 @@ Check that this file and its folder may be written.</source>
 
 Prüfen Sie, ob diese Datei und ihr Ordner beschreibbar sind.</translation>
     </message>
+    <message>
+        <source>The alarm time &quot;%1&quot; was not understood, so the alarm is off.
+
+Type a time of day such as 7:30 or 19:30.</source>
+        <translation>Die Weckzeit &quot;%1&quot; wurde nicht verstanden, daher ist der Wecker aus.
+
+Geben Sie eine Uhrzeit wie 7:30 oder 19:30 ein.</translation>
+    </message>
 </context>
 <context>
     <name>Dialmere::Clock::frmMain</name>
@@ -179,12 +187,12 @@ Prüfen Sie, ob diese Datei und ihr Ordner beschreibbar sind.</translation>
         <translation>Module</translation>
     </message>
     <message>
-        <source>Unload</source>
-        <translation>Entfernen</translation>
+        <source>&amp;Unload</source>
+        <translation>&amp;Entfernen</translation>
     </message>
     <message>
-        <source>Close</source>
-        <translation>Schließen</translation>
+        <source>C&amp;lose</source>
+        <translation>Sch&amp;ließen</translation>
     </message>
 </context>
 <context>
@@ -218,24 +226,24 @@ Prüfen Sie, ob diese Datei und ihr Ordner beschreibbar sind.</translation>
         <translation>Datum</translation>
     </message>
     <message>
-        <source>Date ToolTip</source>
-        <translation>Datum als Tooltip</translation>
+        <source>&amp;Date ToolTip</source>
+        <translation>&amp;Datum als Tooltip</translation>
     </message>
     <message>
-        <source>Dock to Edges</source>
-        <translation>An Rändern andocken</translation>
+        <source>Doc&amp;k to Edges</source>
+        <translation>An &amp;Rändern andocken</translation>
     </message>
     <message>
         <source>Distance (pixels)</source>
         <translation>Abstand (Pixel)</translation>
     </message>
     <message>
-        <source>Always on top</source>
-        <translation>Immer im Vordergrund</translation>
+        <source>Always on &amp;top</source>
+        <translation>Immer im &amp;Vordergrund</translation>
     </message>
     <message>
-        <source>QuickShow</source>
-        <translation>Schnellanzeige</translation>
+        <source>&amp;QuickShow</source>
+        <translation>Schnellan&amp;zeige</translation>
     </message>
     <message>
         <source>Duration (sec)</source>
@@ -252,8 +260,12 @@ Check that this file and its folder may be written.</source>
 Prüfen Sie, ob diese Datei und ihr Ordner beschreibbar sind.</translation>
     </message>
     <message>
-        <source>Start with the desktop</source>
-        <translation>Beim Anmelden starten</translation>
+        <source>&amp;Start with the desktop</source>
+        <translation>Beim Anmelden &amp;starten</translation>
+    </message>
+    <message>
+        <source>&amp;Reload the skin when its files change</source>
+        <translation>S&amp;kin neu laden, wenn sich seine Dateien ändern</translation>
     </message>
     <message>
         <source>The clock could not be set to start with the desktop:
@@ -270,6 +282,21 @@ could not be changed.</source>
         <translation>Der Start der Uhr beim Anmelden konnte nicht abgeschaltet werden:
 %1
 konnte nicht geändert werden.</translation>
+    </message>
+</context>
+<context>
+    <name>Dialmere::SkinLoad::DriveListBox</name>
+    <message>
+        <source>My skins</source>
+        <translation>Meine Skins</translation>
+    </message>
+    <message>
+        <source>Sample skins</source>
+        <translation>Beispiel-Skins</translation>
+    </message>
+    <message>
+        <source>Home</source>
+        <translation>Persönlicher Ordner</translation>
     </message>
 </context>
 <context>
@@ -519,6 +546,10 @@ Stellen Sie die Uhrzeit in den Einstellungen Ihres Systems ein.</translation>
 %1</source>
         <translation>Der Wecker konnte sein Programm nicht starten:
 %1</translation>
+    </message>
+    <message>
+        <source>Alarm at %1 was missed</source>
+        <translation>Der Wecker um %1 wurde verpasst</translation>
     </message>
 </context>
 </TS>

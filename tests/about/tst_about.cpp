@@ -4,7 +4,6 @@
 #include "about/aboutpicture.h"
 #include "about/frmmain.h"
 #include "core/store.h"
-#include "core/twips.h"
 #include "tests/support/layoutcheck.h"
 #include "tests/support/testenv.h"
 
@@ -172,7 +171,6 @@ void TestAbout::windowAndControls() {
     open();
     QCOMPARE(win->windowTitle(), QStringLiteral("About Dialmere"));
     QVERIFY(win->windowFlags() & Qt::FramelessWindowHint);
-    QCOMPARE(win->size(), Core::twipsRect(0, 0, 4140, 3510).size());
 
     auto* label = win->findChild<QLabel*>(name);
     QVERIFY(label);

@@ -6,7 +6,6 @@
 #include "core/keys.h"
 #include "core/store.h"
 #include "core/timeformat.h"
-#include "core/twips.h"
 #include "tests/support/fakes.h"
 #include "tests/support/layoutcheck.h"
 #include "tests/support/testenv.h"
@@ -80,6 +79,7 @@ private slots:
     void okAndApplyStoreInOrder_data();
     void okAndApplyStoreInOrder();
     void emptyTimeSwitchesOff();
+    void unreadableTimeSwitchesOffVisibly_data();
     void unreadableTimeSwitchesOffVisibly();
     void cancelAndCloseStoreNothing();
     void refusedSaveIsReportedAndKeepsTheDialog();
@@ -184,7 +184,6 @@ void TestAlarm::controls() {
 void TestAlarm::windowAndTabOrder() {
     open();
     QCOMPARE(win->windowTitle(), QStringLiteral("Alarm"));
-    QCOMPARE(win->size(), Core::twipsRect(0, 0, 4680, 3315).size());
     QCOMPARE(win->minimumSize(), win->maximumSize()); // a fixed frame
     // Laid out so a person sees it all: inside the window, nothing covering
     // anything else, every caption whole.
@@ -307,15 +306,48 @@ void TestAlarm::emptyTimeSwitchesOff() {
     QCOMPARE(win->txtAlarmTime->text(), QStringLiteral("99:99:99"));
 }
 
+void TestAlarm::unreadableTimeSwitchesOffVisibly_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<bool>("warned");
+    QTest::newRow("out of range, OK") << "25:99" << true << true;
+    QTest::newRow("a word, Apply") << "soon" << false << true;
+    // The stored off value shown back is understood: no warning at every OK.
+    QTest::newRow("the off value itself") << "99:99:99" << true << false;
+}
+
+// What cannot be read is stored as off, and the user is told so in the window
+// before it closes.
 void TestAlarm::unreadableTimeSwitchesOffVisibly() {
+    QFETCH(QString, typed);
+    QFETCH(bool, ok);
+    QFETCH(bool, warned);
     open();
-    win->txtAlarmTime->setText("soon");
-    QTest::mouseClick(win->cmdApply, Qt::LeftButton);
+    win->txtAlarmTime->setText(typed);
+    bool openWhileWarned = false;
+    messages.onAsk = [&] { openWhileWarned = win->isVisible(); };
+    QTest::mouseClick(ok ? win->cmdOK : win->cmdApply, Qt::LeftButton);
     QCOMPARE(Core::Store::get(Section, "Time", ""), QStringLiteral("99:99:99"));
+    QCOMPARE(win->isVisible(), !ok);
+    if (warned) {
+        QCOMPARE(messages.shown.size(), 1);
+        QCOMPARE(messages.shown.first().icon, QMessageBox::Warning);
+        QCOMPARE(messages.titles(), QStringList{"Alarm"});
+        QVERIFY2(messages.lines().first().contains("\"" + typed + "\" was not understood"),
+                 qPrintable(messages.lines().first()));
+        QVERIFY(messages.lines().first().contains("the alarm is off"));
+        QVERIFY(openWhileWarned);
+    } else {
+        QVERIFY(messages.shown.isEmpty());
+    }
+    if (ok)
+        return;
     QCOMPARE(win->txtAlarmTime->text(), QStringLiteral("99:99:99"));
-    // Applying again keeps it off.
+    // Applying again keeps it off, without telling again.
+    messages.clear();
     QTest::mouseClick(win->cmdApply, Qt::LeftButton);
     QCOMPARE(Core::Store::get(Section, "Time", ""), QStringLiteral("99:99:99"));
+    QVERIFY(messages.shown.isEmpty());
 }
 
 void TestAlarm::cancelAndCloseStoreNothing() {

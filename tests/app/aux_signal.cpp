@@ -13,6 +13,7 @@
 //                                             that say nothing, half a key or junk;
 //                                             prints "flooding", runs until killed
 #include "app/keysignal.h"
+#include "app/keysignalreceiver.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

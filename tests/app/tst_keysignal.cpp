@@ -1,6 +1,7 @@
 // Key signals between two processes: sending, receiving, stale and live
 // sockets, peers that misbehave, and who may reach the clock.
 #include "app/keysignal.h"
+#include "app/keysignalreceiver.h"
 #include "core/keys.h"
 #include "core/store.h"
 #include "tests/support/testenv.h"

@@ -1,5 +1,5 @@
-// Dragging and snapping arithmetic: the press point stays under the pointer,
-// and dockToEdges snaps an edge closer than the docking distance.
+// Snapping arithmetic: dockToEdges snaps an edge closer than the docking
+// distance. (Dragging is tests/core/tst_drag.cpp's.)
 #include "clock/docking.h"
 #include "tests/support/testenv.h"
 
@@ -13,48 +13,11 @@ class TestDocking : public QObject {
     Q_OBJECT
 
 private slots:
-    void dragKeepsPressPointUnderPointer_data();
-    void dragKeepsPressPointUnderPointer();
     void dock_data();
     void dock();
     void dockOnSecondScreen();
     void dockInPixels();
 };
-
-// A window at (1500, 1500) twips, its caption at (300, 150) inside it. The
-// pointer is pressed at a screen point and moved by (dx, dy); every element
-// reports positions relative to itself.
-void TestDocking::dragKeepsPressPointUnderPointer_data() {
-    QTest::addColumn<QPointF>("elementOffset"); // the pressed element in the window
-    QTest::addColumn<QPointF>("dxy");
-    QTest::newRow("background") << QPointF(0, 0) << QPointF(450, -300);
-    QTest::newRow("caption") << QPointF(300, 150) << QPointF(450, -300);
-    QTest::newRow("caption, left and up beyond the screen")
-        << QPointF(300, 150) << QPointF(-3000, -4500);
-    QTest::newRow("no move") << QPointF(300, 150) << QPointF(0, 0);
-}
-
-void TestDocking::dragKeepsPressPointUnderPointer() {
-    QFETCH(QPointF, elementOffset);
-    QFETCH(QPointF, dxy);
-    QPointF window(1500, 1500);
-    const QPointF pressScreen(1500 + 400, 1500 + 200);
-    const QPointF inElement = pressScreen - window - elementOffset;
-    const Docking::DragState s =
-        Docking::pressAt(window.x(), window.y(), inElement.x(), inElement.y());
-    QVERIFY(s.dragging);
-    QCOMPARE(s.dragStartLeft, 1500.f);
-
-    // Move in three steps, each event relative to the window where it stands.
-    for (int step = 1; step <= 3; ++step) {
-        const QPointF pointer = pressScreen + dxy * step / 3;
-        const QPointF local = pointer - window - elementOffset;
-        window = Docking::dragTo(s, window.x(), window.y(), local.x(), local.y());
-        // The press point is still under the pointer.
-        QCOMPARE(window + elementOffset + inElement, pointer);
-    }
-    QCOMPARE(window, QPointF(1500, 1500) + dxy);
-}
 
 // Screen 1280 x 800 pixels, 15 twips per pixel, window 200 x 100 pixels.
 void TestDocking::dock_data() {

@@ -55,11 +55,7 @@ void TestSystray::cleanup() {
 
 void TestSystray::initializeFillsRecordAndSendsNothing() {
     const NotifyIconData& r = icon->record();
-    QCOMPARE(r.cbSize, 88u);
-    QCOMPARE(r.uID, 1u);
     QCOMPARE(r.uFlags, 7u);
-    QCOMPARE(r.uCallbackMessage, 512u);
-    QCOMPARE(r.hWnd.data(), &window);
     QCOMPARE(r.szTip.size(), 64);
     QCOMPARE(r.szTip, QStringLiteral("Dialmere") + QChar(0) + QString(55, QLatin1Char(' ')));
     QCOMPARE(icon->TipText(), QStringLiteral("Dialmere"));

@@ -7,6 +7,9 @@
 #include "tests/support/testenv.h"
 
 #include <QtTest>
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+#include <QTimeZone>
+#endif
 
 using namespace Dialmere;
 
@@ -36,6 +39,19 @@ public:
 };
 
 const QDateTime kBase(QDate(2001, 12, 8), QTime(7, 29, 55));
+
+// The local time as the real clock gives it: an instant with its offset.
+QDateTime atOffset(qint64 utcMs, int offset) {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+    return QDateTime::fromMSecsSinceEpoch(utcMs, QTimeZone::fromSecondsAheadOfUtc(offset));
+#else
+    return QDateTime::fromMSecsSinceEpoch(utcMs, Qt::OffsetFromUTC, offset);
+#endif
+}
+
+qint64 utcOf(const QDate& date, const QTime& time, int offset) {
+    return QDateTime(date, time, Qt::UTC).toMSecsSinceEpoch() - qint64(offset) * 1000;
+}
 
 void saveAlarm(const QString& time, const QString& type = QString()) {
     Core::Store::saveKey(Core::Keys::Alarm::Time, time);
@@ -68,6 +84,10 @@ private slots:
     void everySecondShownOnce();
     void alarmWhileCaptionHidden_data();
     void alarmWhileCaptionHidden();
+    void timeJumps_data();
+    void timeJumps();
+    void alarmText_data();
+    void alarmText();
 
 private:
     FakeMessages messages;
@@ -365,6 +385,188 @@ void TestTick::alarmWhileCaptionHidden() {
     QCOMPARE(messages.beeps, 1);
     QCOMPARE(firedAt.time(), firesAt);
     QCOMPARE(wakeUps, captionOnScreen ? 180 : 4); // asleep: the start, then once a minute
+}
+
+void TestTick::timeJumps_data() {
+    QTest::addColumn<QDate>("day");
+    QTest::addColumn<QTime>("start");   // the first tick, .300 into a second
+    QTest::addColumn<int>("offset");    // the zone, seconds ahead of UTC
+    QTest::addColumn<QTime>("jumpAt");  // on the clock, before the jump
+    QTest::addColumn<qint64>("jump");   // seconds the clock is set by (or a sleep)
+    QTest::addColumn<int>("newOffset"); // the zone after the jump
+    QTest::addColumn<QString>("alarm");
+    QTest::addColumn<int>("runFor");      // seconds ticked after the jump
+    QTest::addColumn<QString>("caption"); // at the wake-up the jump brings
+    QTest::addColumn<QString>("tooltip"); // right after that wake-up
+    QTest::addColumn<int>("rings");
+    QTest::addColumn<QStringList>("notices");
+
+    const QDate d8(2001, 12, 8), d9(2001, 12, 9);
+    const QTime s(7, 28, 30, 300); // minute checks at 07:29:00, 07:30:00, ...
+    const int cet = 3600;
+    const qint64 hour = 3600, day = 86400;
+    const QString dec7 = "Dec 7, 2001", dec8 = "Dec 8, 2001", dec9 = "Dec 9, 2001";
+    const QStringList none;
+    const QStringList missed0730{"Alarm at 07:30 was missed"};
+    // Forward: the alarm minute inside the gap rings while the gap since the
+    // last minute check is under two minutes, and is told as missed beyond.
+    QTest::newRow("+1 s over the alarm") << d8 << s << cet << QTime(7, 29, 59, 700) << 1ll << cet
+                                         << "07:30:00" << 5 << "07:30:00" << dec8 << 1 << none;
+    QTest::newRow("+1 s, alarm after it") << d8 << s << cet << QTime(7, 29, 50, 700) << 1ll << cet
+                                          << "07:30:00" << 20 << "07:29:51" << dec8 << 1 << none;
+    QTest::newRow("+59 s over the alarm") << d8 << s << cet << QTime(7, 29, 30, 700) << 59ll << cet
+                                          << "07:30:00" << 5 << "07:30:29" << dec8 << 1 << none;
+    QTest::newRow("+59 s, alarm after it") << d8 << s << cet << QTime(7, 28, 40, 700) << 59ll << cet
+                                           << "07:30:00" << 30 << "07:29:39" << dec8 << 1 << none;
+    QTest::newRow("+61 s over the alarm") << d8 << s << cet << QTime(7, 29, 30, 700) << 61ll << cet
+                                          << "07:30:00" << 5 << "07:30:31" << dec8 << 1 << none;
+    QTest::newRow("+61 s over the alarm, two minutes since the last check")
+        << d8 << s << cet << QTime(7, 29, 59, 700) << 61ll << cet << "07:30:00" << 5 << "07:31:00"
+        << dec8 << 0 << missed0730;
+    QTest::newRow("+61 s, alarm after it") << d8 << s << cet << QTime(7, 28, 40, 700) << 61ll << cet
+                                           << "07:30:00" << 30 << "07:29:41" << dec8 << 1 << none;
+    QTest::newRow("+1 h over the alarm")
+        << d8 << s << cet << QTime(7, 29, 30, 700) << hour << cet << "07:30:00" << 5 << "08:29:30"
+        << dec8 << 0 << missed0730;
+    QTest::newRow("+1 h, alarm outside") << d8 << s << cet << QTime(7, 29, 30, 700) << hour << cet
+                                         << "09:00:00" << 5 << "08:29:30" << dec8 << 0 << none;
+    // A day holds every time of day: the one passed is told, the next rings.
+    QTest::newRow("+1 day over the alarm")
+        << d8 << s << cet << QTime(7, 29, 30, 700) << day << cet << "07:30:00" << 60 << "07:29:30"
+        << dec9 << 1 << missed0730;
+    QTest::newRow("resume after 8 h, alarm inside")
+        << d8 << s << cet << QTime(7, 29, 30, 700) << 8 * hour << cet << "07:30:00" << 5
+        << "15:29:30" << dec8 << 0 << missed0730;
+    QTest::newRow("resume after 8 h, alarm outside")
+        << d8 << s << cet << QTime(7, 29, 30, 700) << 8 * hour << cet << "16:00:00" << 5
+        << "15:29:30" << dec8 << 0 << none;
+    // Back: the alarm minute passed again never rings twice.
+    QTest::newRow("-1 s") << d8 << s << cet << QTime(7, 30, 20, 700) << -1ll << cet << "07:30:00"
+                          << 5 << "07:30:19" << dec8 << 1 << none;
+    QTest::newRow("-1 s over the alarm") << d8 << s << cet << QTime(7, 30, 0, 700) << -1ll << cet
+                                         << "07:30:00" << 5 << "07:29:59" << dec8 << 1 << none;
+    QTest::newRow("-59 s over the alarm") << d8 << s << cet << QTime(7, 30, 20, 700) << -59ll << cet
+                                          << "07:30:00" << 60 << "07:29:21" << dec8 << 1 << none;
+    QTest::newRow("-61 s over the alarm") << d8 << s << cet << QTime(7, 30, 20, 700) << -61ll << cet
+                                          << "07:30:00" << 60 << "07:29:19" << dec8 << 1 << none;
+    QTest::newRow("-1 h over the alarm") << d8 << s << cet << QTime(7, 30, 20, 700) << -hour << cet
+                                         << "07:30:00" << 3660 << "06:30:20" << dec8 << 1 << none;
+    QTest::newRow("-1 h, alarm not rung yet")
+        << d8 << s << cet << QTime(7, 29, 20, 700) << -hour << cet << "07:30:00" << 3660
+        << "06:29:20" << dec8 << 1 << none;
+    QTest::newRow("-1 day, after the alarm")
+        << d8 << s << cet << QTime(7, 30, 20, 700) << -day << cet << "07:30:00" << 60 << "07:30:20"
+        << dec7 << 1 << none;
+    QTest::newRow("-1 day, before the alarm: that day's alarm rings")
+        << d8 << s << cet << QTime(7, 29, 20, 700) << -day << cet << "07:30:00" << 60 << "07:29:20"
+        << dec7 << 1 << none;
+    // A new zone: the same instant, another local time.
+    QTest::newRow("zone east across midnight, alarm inside")
+        << d8 << QTime(23, 59, 30, 300) << cet << QTime(23, 59, 50, 700) << 0ll << 3 * 3600
+        << "01:00:00" << 30 << "01:59:50" << dec9 << 0 << QStringList{"Alarm at 01:00 was missed"};
+    QTest::newRow("zone east across midnight, alarm after")
+        << d8 << QTime(23, 59, 30, 300) << cet << QTime(23, 59, 50, 700) << 0ll << 3 * 3600
+        << "02:00:00" << 30 << "01:59:50" << dec9 << 1 << none;
+    QTest::newRow("zone west across midnight")
+        << d9 << QTime(0, 0, 5, 300) << 3 * 3600 << QTime(0, 0, 20, 700) << 0ll << cet << "22:01:00"
+        << 60 << "22:00:20" << dec8 << 1 << none;
+    QTest::newRow("summer time ends: the alarm's hour again")
+        << d8 << QTime(2, 29, 30, 300) << 2 * 3600 << QTime(2, 59, 59, 700) << 0ll << cet
+        << "02:30:00" << 1900 << "01:59:59" << dec8 << 1 << none;
+}
+
+// The clock as the realtime timer drives it: a wake-up on each second it was
+// armed for, and one at once when the clock is set, the machine wakes or the
+// zone changes. Every second shows once, the new time shows at once, and the
+// alarm rings or is told once.
+void TestTick::timeJumps() {
+    QFETCH(QDate, day);
+    QFETCH(QTime, start);
+    QFETCH(int, offset);
+    QFETCH(QTime, jumpAt);
+    QFETCH(qint64, jump);
+    QFETCH(int, newOffset);
+    QFETCH(QString, alarm);
+    QFETCH(int, runFor);
+    QFETCH(QString, caption);
+    QFETCH(QString, tooltip);
+    QFETCH(int, rings);
+    QFETCH(QStringList, notices);
+    saveAlarm(alarm, "1");
+    TickLogic logic;
+    ClockState state;
+    FakeHost host;
+
+    // `real` runs on; the clock reads real + shift in the zone of the moment.
+    qint64 real = utcOf(day, start, offset);
+    const qint64 jumpReal = utcOf(day, jumpAt, offset);
+    qint64 shift = 0;
+    int zone = offset;
+    qint64 endReal = std::numeric_limits<qint64>::max();
+    QStringList before, after;
+    QString lastBefore; // caption and tooltip
+    for (;;) {
+        const QDateTime now = atOffset(real + shift, zone);
+        logic.tick(now, state, host);
+        (real < jumpReal ? before : after) << host.caption;
+        if (real < jumpReal)
+            lastBefore = host.caption + " " + host.tooltip;
+        if (after.size() == 1) {
+            QCOMPARE(host.caption, caption);
+            QCOMPARE(host.tooltip, tooltip);
+        }
+        const qint64 due = logic.nextTickAt(now, true) - shift;
+        if (real < jumpReal && due > jumpReal) {
+            real = jumpReal; // set, resumed or moved: woken at once
+            shift += jump * 1000;
+            zone = newOffset;
+            endReal = real + runFor * 1000;
+        } else if (due > endReal) {
+            break;
+        } else {
+            real = due;
+        }
+    }
+    // Each second once, both sides of the jump.
+    for (const QStringList& run : {before, after}) {
+        const QTime first = QTime::fromString(run.first(), "hh:mm:ss");
+        for (int i = 0; i < run.size(); ++i)
+            QCOMPARE(run.at(i), first.addSecs(i).toString("hh:mm:ss"));
+    }
+    // Forward: the last second before is not shown again (with its date).
+    if (jump > 0 || newOffset > offset)
+        QVERIFY(lastBefore != caption + " " + tooltip);
+    QCOMPARE(messages.beeps, rings);
+    QStringList told;
+    for (const ShownMessage& box : std::as_const(messages.shown)) {
+        QCOMPARE(box.title, QString("Alarm"));
+        QCOMPARE(box.modal, false);
+        told << box.text;
+    }
+    QCOMPARE(told, notices);
+}
+
+void TestTick::alarmText_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("second");
+    QTest::newRow("as stored") << "07:30:00" << 7 * 3600 + 30 * 60;
+    QTest::newRow("seconds set by hand") << "23:59:59" << 86399;
+    QTest::newRow("midnight") << "00:00:00" << 0;
+    QTest::newRow("the default: never") << "99:99:99" << -1;
+    QTest::newRow("hour out of range") << "24:00:00" << -1;
+    QTest::newRow("one digit") << "7:30:00" << -1;
+    QTest::newRow("other separator") << "07.30.00" << -1;
+    QTest::newRow("signs") << "+7:30:00" << -1;
+    QTest::newRow("empty") << "" << -1;
+    QTest::newRow("longer") << "07:30:00 " << -1;
+}
+
+// The stored text is matched exactly as the time of day formats, as it was
+// compared second by second before.
+void TestTick::alarmText() {
+    QFETCH(QString, text);
+    QFETCH(int, second);
+    QCOMPARE(TickLogic::alarmSecondOfDay(text), second);
 }
 
 QTEST_GUILESS_MAIN(TestTick)

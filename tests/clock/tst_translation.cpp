@@ -128,8 +128,8 @@ void TestTranslation::germanSystemLocale() {
     ModuleList list;
     frmModule form(list);
     QCOMPARE(form.windowTitle(), QStringLiteral("Module"));
-    QCOMPARE(form.cmdUnload->text(), QStringLiteral("Entfernen"));
-    QCOMPARE(form.cmdClose->text(), QStringLiteral("Schließen"));
+    QCOMPARE(form.cmdUnload->text(), QStringLiteral("&Entfernen"));
+    QCOMPARE(form.cmdClose->text(), QStringLiteral("Sch&ließen"));
 
     processes.refuse = true;
     QVERIFY(!MenuCommands::startProgram(nullptr, "/nowhere/DMAlarm", "DMAlarm"));

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 using namespace Dialmere::Settings;
 
@@ -39,6 +40,8 @@ private slots:
     void entriesThatDoNotStart();
     void systemEntryIsHiddenNotLeftToStart();
     void unwritableFolderFails();
+    void clockProgramFor_data();
+    void clockProgramFor();
 
 private:
     QString systemDir() const { return testEnv.root() + "/xdg"; }
@@ -141,6 +144,38 @@ void TestAutostart::unwritableFolderFails() {
     QVERIFY(!Autostart::setEnabled(true, "/usr/bin/Dialmere"));
     QVERIFY(!Autostart::isEnabled());
     QFile::remove(testEnv.configDir() + "/autostart");
+}
+
+// Which program the entry starts: the launcher of an installed tree (laid out
+// as the install lays it out), else the clock beside the modules' folder.
+void TestAutostart::clockProgramFor_data() {
+    QTest::addColumn<QString>("launcher"); // relative to the tree; empty: none
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("expected"); // relative to the tree
+    const int exec = int(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QTest::newRow("installed: the launcher") << "usr/bin/dialmere" << exec << "usr/bin/dialmere";
+    QTest::newRow("build tree: the program") << "" << exec << "usr/lib/dialmere/Dialmere";
+    QTest::newRow("a launcher that cannot run is none")
+        << "usr/bin/dialmere" << int(QFile::ReadOwner | QFile::WriteOwner)
+        << "usr/lib/dialmere/Dialmere";
+    QTest::newRow("a folder of that name is none")
+        << "usr/bin/dialmere/" << exec << "usr/lib/dialmere/Dialmere";
+}
+
+void TestAutostart::clockProgramFor() {
+    QFETCH(QString, launcher);
+    QFETCH(int, mode);
+    QFETCH(QString, expected);
+    QTemporaryDir tree;
+    const QString root = QDir::cleanPath(tree.path());
+    QVERIFY(QDir().mkpath(root + "/usr/lib/dialmere/modules"));
+    if (launcher.endsWith('/')) {
+        QVERIFY(QDir().mkpath(root + '/' + launcher));
+    } else if (!launcher.isEmpty()) {
+        QVERIFY(writeFile(root + '/' + launcher, "#!/bin/sh\n"));
+        QVERIFY(QFile::setPermissions(root + '/' + launcher, QFile::Permissions(mode)));
+    }
+    QCOMPARE(Autostart::clockProgramFor(root + "/usr/lib/dialmere/modules"), root + '/' + expected);
 }
 
 QTEST_GUILESS_MAIN(TestAutostart)

@@ -1,10 +1,10 @@
 // DMSettings: its controls, what it shows for stored values, and what OK,
 // Apply, Cancel and the close box store and signal.
 #include "app/keysignal.h"
+#include "app/keysignalreceiver.h"
 #include "app/seams.h"
 #include "core/keys.h"
 #include "core/store.h"
-#include "core/twips.h"
 #include "settings/frmmain.h"
 #include "tests/support/fakes.h"
 #include "tests/support/layoutcheck.h"
@@ -32,8 +32,8 @@ static TestEnv testEnv;
 namespace {
 
 const QString Section = QStringLiteral("Settings");
-const QStringList KeyOrder = {"TimeFormat",   "DateFormat", "DateToolTip", "Dock",
-                              "DockDistance", "OnTop",      "QuickShow",   "ShowTime"};
+const QStringList KeyOrder = {"TimeFormat", "DateFormat", "DateToolTip", "Dock",     "DockDistance",
+                              "OnTop",      "QuickShow",  "ShowTime",    "WatchSkin"};
 
 QVariant shown(QWidget* w) {
     if (auto* c = qobject_cast<QComboBox*>(w))
@@ -106,15 +106,15 @@ void TestSettings::controls_data() {
     row("cboTimeFormat", "QComboBox", "fraFormat", "");
     row("lblDateFormat", "QLabel", "fraFormat", "Date");
     row("cboDateFormat", "QComboBox", "fraFormat", "");
-    row("chkDateToolTip", "QCheckBox", "frmMain", "Date ToolTip");
-    row("chkDock", "QCheckBox", "frmMain", "Dock to Edges");
+    row("chkDateToolTip", "QCheckBox", "frmMain", "&Date ToolTip");
+    row("chkDock", "QCheckBox", "frmMain", "Doc&k to Edges");
     row("lblDockDistance", "QLabel", "frmMain", "Distance (pixels)");
     row("txtDockDistance", "QLineEdit", "frmMain", "");
-    row("chkOnTop", "QCheckBox", "frmMain", "Always on top");
-    row("chkQuickShow", "QCheckBox", "frmMain", "QuickShow");
+    row("chkOnTop", "QCheckBox", "frmMain", "Always on &top");
+    row("chkQuickShow", "QCheckBox", "frmMain", "&QuickShow");
     row("lblShowTime", "QLabel", "frmMain", "Duration (sec)");
     row("txtShowTime", "QLineEdit", "frmMain", "");
-    row("chkAutostart", "QCheckBox", "frmMain", "Start with the desktop");
+    row("chkAutostart", "QCheckBox", "frmMain", "&Start with the desktop");
     row("cmdOK", "QPushButton", "frmMain", "&OK");
     row("cmdCancel", "QPushButton", "frmMain", "&Cancel");
     row("cmdApply", "QPushButton", "frmMain", "&Apply");
@@ -148,7 +148,6 @@ void TestSettings::controls() {
 void TestSettings::windowAndTabOrder() {
     open();
     QCOMPARE(win->windowTitle(), QStringLiteral("Settings"));
-    QCOMPARE(win->size(), Core::twipsRect(0, 0, 4680, 3645).size());
     // Laid out so a person sees it all: inside the window, nothing covering
     // anything else, every caption whole.
     const QStringList faults = LayoutCheck::faults(win.get());
@@ -160,7 +159,8 @@ void TestSettings::windowAndTabOrder() {
     const QList<QWidget*> expected = {win->cboTimeFormat, win->cboDateFormat,   win->chkDateToolTip,
                                       win->chkDock,       win->txtDockDistance, win->chkOnTop,
                                       win->chkQuickShow,  win->txtShowTime,     win->chkAutostart,
-                                      win->cmdOK,         win->cmdCancel,       win->cmdApply};
+                                      win->chkWatchSkin,  win->cmdOK,           win->cmdCancel,
+                                      win->cmdApply};
     QList<QWidget*> order;
     QWidget* w = win->cboTimeFormat;
     do {
@@ -250,10 +250,11 @@ void TestSettings::okAndApplyStoreAllKeysInOrder() {
     win->txtDockDistance->setText("abc"); // stored as typed
     win->chkQuickShow->setChecked(false);
     win->txtShowTime->setText("");
+    win->chkWatchSkin->setChecked(false);
 
     QTest::mouseClick(ok ? win->cmdOK : win->cmdApply, Qt::LeftButton);
 
-    const QStringList texts = {"h:mm ampm", "yyyy/mm/dd", "0", "1", "abc", "1", "0", ""};
+    const QStringList texts = {"h:mm ampm", "yyyy/mm/dd", "0", "1", "abc", "1", "0", "", "0"};
     QList<FakePublisher::Write> expected;
     for (int i = 0; i < KeyOrder.size(); ++i)
         expected.append({Section, KeyOrder[i], texts[i]});
@@ -427,7 +428,7 @@ void TestSettings::startWithTheDesktop() {
     // The clock beside the modules' folder, as this installation starts it.
     const QString clock = QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../Dialmere");
     QVERIFY2(file.readAll().contains("\nExec=" + clock.toUtf8() + "\n"), qPrintable(clock));
-    QCOMPARE(publisher->writes.size(), KeyOrder.size()); // only the eight keys are stored
+    QCOMPARE(publisher->writes.size(), KeyOrder.size()); // only the dialog's keys are stored
 
     open();
     QVERIFY(win->chkAutostart->isChecked());

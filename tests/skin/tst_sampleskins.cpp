@@ -2,6 +2,7 @@
 // readable, and exactly what tools/skingen draws.
 #include "skin/inireader.h"
 #include "skin/modskin.h"
+#include "skin/picture.h"
 #include "skin/region.h"
 #include "tests/support/testenv.h"
 
@@ -104,10 +105,39 @@ bool tintedTowards(QRgb pixel, QRgb key) {
     return hasHigh && hasLow && high - low > 40;
 }
 
+// Whether the partly transparent `pixel` at (x, y), kept opaque by a window
+// without compositing (half opacity or more), has the colour of a fully
+// opaque neighbour: drawn opaque it then continues the face instead of
+// standing out as a darker (or lighter) fringe.
+bool keptLikeItsFace(const QImage& img, int x, int y) {
+    const QRgb c = img.pixel(x, y);
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            if (!QRect(QPoint(0, 0), img.size()).contains(x + dx, y + dy))
+                continue;
+            const QRgb n = img.pixel(x + dx, y + dy);
+            if (qAlpha(n) == 255 && qAbs(qRed(n) - qRed(c)) <= 32 &&
+                qAbs(qGreen(n) - qGreen(c)) <= 32 && qAbs(qBlue(n) - qBlue(c)) <= 32)
+                return true;
+        }
+    }
+    return false;
+}
+
+// Pixels a compositor blends and a window without one cuts away.
+int softPixels(const QImage& face) {
+    const QImage img = face.convertToFormat(QImage::Format_ARGB32);
+    int soft = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            soft += qAlpha(img.pixel(x, y)) > 0 && qAlpha(img.pixel(x, y)) < 128;
+    return soft;
+}
+
 // Problems of one face picture's outline, as text (empty when fine).
 QString outlineProblems(const QImage& face, QRgb key) {
     const QImage img = face.convertToFormat(QImage::Format_ARGB32);
-    int cut = 0, fringe = 0, partlyClear = 0;
+    int cut = 0, fringe = 0, unlikeFace = 0;
     auto cutAt = [&](int x, int y) {
         return x < 0 || y < 0 || x >= img.width() || y >= img.height() ||
                isCut(img.pixel(x, y), key);
@@ -119,8 +149,10 @@ QString outlineProblems(const QImage& face, QRgb key) {
                 ++cut;
                 continue;
             }
-            if (qAlpha(c) != 255)
-                ++partlyClear; // a window without compositing cannot show it
+            // Soft edges and shadows below half opacity are cut without a
+            // compositor; what is kept must look like the face.
+            if (qAlpha(c) >= 128 && qAlpha(c) < 255 && !keptLikeItsFace(img, x, y))
+                ++unlikeFace;
             const bool edge =
                 cutAt(x - 1, y) || cutAt(x + 1, y) || cutAt(x, y - 1) || cutAt(x, y + 1);
             if (edge && tintedTowards(c, key))
@@ -134,8 +166,9 @@ QString outlineProblems(const QImage& face, QRgb key) {
         problems << "everything is cut away";
     if (fringe > 0)
         problems << QString("%1 edge pixels tinted towards the key colour").arg(fringe);
-    if (partlyClear > 0)
-        problems << QString("%1 partly transparent pixels").arg(partlyClear);
+    if (unlikeFace > 0)
+        problems << QString("%1 pixels kept at half opacity unlike the face beside them")
+                        .arg(unlikeFace);
     return problems.join("; ");
 }
 
@@ -227,6 +260,13 @@ private slots:
         }
         QVERIFY2(aligns.contains(1) && aligns.contains(2), "right and centred captions");
         QVERIFY2(opaqueCaption, "one caption on an opaque background");
+        // Translucency must show with what we ship: one face with a soft edge
+        // or shadow (checked below to look right without a compositor too).
+        const bool soft = std::any_of(dm.begin(), dm.end(), [](const QString& f) {
+            const QImage face(QFileInfo(f).dir().filePath(ini(f, "background", "image")));
+            return softPixels(face) > 0;
+        });
+        QVERIFY2(soft, "one skin of our own format with a soft edge or shadow");
     }
 
     void pictures_data() {
@@ -257,6 +297,14 @@ private slots:
             const QRegion shape = Skins::bitmapToRegion(img, transparentColour(skin));
             QVERIFY2(!shape.isEmpty() && !(QRegion(img.rect()) - shape).isEmpty(),
                      qPrintable(name + ": the window shape is neither empty nor a rectangle"));
+            if (softPixels(img) > 0) {
+                // Without a compositor the soft part is cut away, and a face
+                // is left.
+                const QRegion hard =
+                    Skins::bitmapToRegion(Skins::hardEdges(img), transparentColour(skin));
+                QVERIFY2(!hard.isEmpty() && !(shape - hard).isEmpty() && (hard - shape).isEmpty(),
+                         qPrintable(name + ": cut at half opacity, a smaller face is left"));
+            }
         }
         const QImage& shown = faces[0];
         const QImage& hidden = faces[1];

@@ -3,6 +3,7 @@
 // once).
 #include "core/keys.h"
 #include "skin/skinreader.h"
+#include "tests/support/openwatch.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -10,6 +11,7 @@
 using namespace Dialmere;
 
 using namespace Dialmere::Skins;
+using Pictures = Dialmere::Skins::SkinReader::Pictures;
 
 namespace {
 
@@ -69,6 +71,8 @@ private slots:
     void pictures();
     void sizesWithinPictureBounds_data();
     void sizesWithinPictureBounds();
+    void anyFormat_data();
+    void anyFormat();
 
 private:
     QString write(const QString& file, const QByteArray& bytes) {
@@ -129,7 +133,10 @@ void TestSkinReader::formats() {
     QFETCH(QString, ini);
     QFETCH(QString, expected);
     const QString dir = write("skin.ini", ini.toUtf8());
+    OpenWatch watch(dir + "skin.ini");
+    QVERIFY(watch.watching());
     QCOMPARE(describe(Skins::SkinReader::read(dir, "skin.ini", type, kTwips, kTwips)), expected);
+    QCOMPARE(watch.opens(), 1); // one read for every key, the transparent colour too
 }
 
 // The pictures a skin names, each loaded or refused on its own; the same file
@@ -139,21 +146,30 @@ void TestSkinReader::pictures_data() {
     QTest::addColumn<QString>("ini");
     QTest::addColumn<QString>("expected"); // shown, hidden: size, "none" or "refused"
     QTest::addColumn<bool>("shared");
+    QTest::addColumn<int>("which"); // the pictures asked for
     QTest::newRow("two files") << "dm"
                                << "[background]\nimage=a.png\nhideimage=b.png\n"
-                               << "30x20 10x10" << false;
+                               << "30x20 10x10" << false << int(Pictures::Both);
     QTest::newRow("one file for both faces") << "dm"
                                              << "[background]\nimage=a.png\nhideimage=A.PNG\n"
-                                             << "30x20 30x20" << true;
+                                             << "30x20 30x20" << true << int(Pictures::Both);
     QTest::newRow("none named") << "dm"
                                 << "[background]\nwidth=5\n"
-                                << "none none" << false;
+                                << "none none" << false << int(Pictures::Both);
     QTest::newRow("one not a picture") << "dm"
                                        << "[background]\nimage=bad.png\nhideimage=b.png\n"
-                                       << "refused 10x10" << false;
+                                       << "refused 10x10" << false << int(Pictures::Both);
     QTest::newRow("olvo's fixed names") << "ol"
                                         << "[Font]\n"
-                                        << "30x20 refused" << false;
+                                        << "30x20 refused" << false << int(Pictures::Both);
+    QTest::newRow("two files, the shown one asked for")
+        << "dm"
+        << "[background]\nimage=a.png\nhideimage=b.png\n"
+        << "30x20 none" << false << int(Pictures::Shown);
+    QTest::newRow("one file for both faces, the hidden one asked for")
+        << "dm"
+        << "[background]\nimage=a.png\nhideimage=a.png\n"
+        << "none 30x20" << false << int(Pictures::Hidden);
 }
 
 void TestSkinReader::pictures() {
@@ -161,6 +177,7 @@ void TestSkinReader::pictures() {
     QFETCH(QString, ini);
     QFETCH(QString, expected);
     QFETCH(bool, shared);
+    QFETCH(int, which);
     QImage a(30, 20, QImage::Format_RGB32);
     a.fill(Qt::darkBlue);
     QImage b(10, 10, QImage::Format_RGB32);
@@ -171,7 +188,8 @@ void TestSkinReader::pictures() {
     b.save(dir + "b.png");
     write("bad.png", "not a picture");
     write("shade.bmp", "not a picture either");
-    const Skins::SkinData data = Skins::SkinReader::read(dir, "skin.ini", type, kTwips, kTwips);
+    const Skins::SkinData data =
+        Skins::SkinReader::read(dir, "skin.ini", type, kTwips, kTwips, Pictures(which));
     auto state = [](const Skins::SkinPicture& p) {
         if (!p.named())
             return QStringLiteral("none");
@@ -227,7 +245,39 @@ void TestSkinReader::sizesWithinPictureBounds() {
     QCOMPARE(got.join(' '), expected);
     if (d.refusedWindow)
         QVERIFY(Skins::refusedWindowText(*d.refusedWindow).contains("8388608"));
-}
+    // A skin of a format not known yet reads as the format its sections tell, as
+    // the skin browser recognises it, from one read of the file.
+    void TestSkinReader::anyFormat_data() {
+        QTest::addColumn<QString>("ini");
+        QTest::addColumn<QString>("type");
+        QTest::newRow("own") << "[skin]\nname=Steel\n[clock]\noffset=12,10\nalign=2\n"
+                             << "dm";
+        QTest::newRow("pendrix") << "[window settings]\nWIDTH=70\n[clock settings]\nx=16\n"
+                                 << "px";
+        QTest::newRow("olvo") << "[Info]\nSkinName=Grey\n[skin]\ntranscolor=000255000\n"
+                                 "[Font]\nalignment=right\n"
+                              << "ol";
+        QTest::newRow("no skin keys: own") << "[other]\nkey=1\n"
+                                           << "dm";
+        QTest::newRow("empty file: own") << ""
+                                         << "dm";
+    }
 
-QTEST_GUILESS_MAIN(TestSkinReader)
+    void TestSkinReader::anyFormat() {
+        QFETCH(QString, ini);
+        QFETCH(QString, type);
+        const QString dir = write("skin.ini", ini.toUtf8());
+        OpenWatch watch(dir + "skin.ini");
+        QVERIFY(watch.watching());
+        const Skins::SkinData any =
+            Skins::SkinReader::readAnyFormat(dir, "skin.ini", kTwips, kTwips);
+        QCOMPARE(watch.opens(), 1);
+        QCOMPARE(any.type, type);
+        const Skins::SkinData typed =
+            Skins::SkinReader::read(dir, "skin.ini", type, kTwips, kTwips);
+        QCOMPARE(describe(any), describe(typed));
+        QCOMPARE(any.transColor, typed.transColor);
+    }
+
+    QTEST_GUILESS_MAIN(TestSkinReader)
 #include "tst_skinreader.moc"

@@ -13,6 +13,7 @@ using namespace Dialmere::SkinLoad;
 static TestEnv testEnv;
 
 Q_DECLARE_METATYPE(QList<MountInfo>)
+Q_DECLARE_METATYPE(Places)
 
 class TestFileLists : public QObject {
     Q_OBJECT
@@ -22,6 +23,7 @@ private:
     QString m_root; // clean path of m_tmp
     QString m_oldCwd;
     FakeVolumes m_volumes;
+    FakePlaces m_places;
 
     QString at(const QString& relative) const { return m_root + "/" + relative; }
 
@@ -100,17 +102,12 @@ private slots:
         QCOMPARE(::driveOfPath(drives, path), drive);
     }
 
-    void driveListChangesAndCurrentFolders() {
+    void driveListChanges() {
         DriveListBox box;
         QCOMPARE(box.drive(), QString("/")); // the working folder's drive
         QCOMPARE(box.count(), 3);
         QCOMPARE(box.itemText(1), at("a") + " [Stick]");
         QSignalSpy changed(&box, &DriveListBox::changed);
-
-        // Each drive's current folder: the working folder on its own drive,
-        // the root on the others.
-        QCOMPARE(box.currentFolderOf("/"), at("work"));
-        QCOMPARE(box.currentFolderOf(at("a")), at("a"));
 
         // Set from a text: the drive that holds the path; a change event only
         // when the drive changes.
@@ -126,14 +123,72 @@ private slots:
         QCOMPARE(box.drive(), at("a"));
         QCOMPARE(changed.count(), 1);
 
-        // The folder list moving on shows its drive and is remembered, without
-        // a change event.
-        box.followFolder(at("a/skins/Deep"));
-        QCOMPARE(box.currentFolderOf(at("a")), at("a/skins/Deep"));
+        // The folder list moving on shows its drive, without a change event.
         box.followFolder(at("work"));
         QCOMPARE(box.drive(), QString("/"));
         QCOMPARE(box.currentIndex(), 0);
         QCOMPARE(changed.count(), 1);
+    }
+
+    // The places come first, by name; a drive a place already has is left out,
+    // and missing samples are no place.
+    void placesAndDrives_data() {
+        QTest::addColumn<Places>("places");
+        QTest::addColumn<QStringList>("entries"); // "name|root" or "|root" for a drive
+        const QList<Volume> drives{{"/", "", true}, {"/home", "", true}, {"/media/usb", "", true}};
+        QTest::newRow("all") << Places{"/home/u/.local/share/dialmere/skins", at("a/skins"),
+                                       "/home/u"}
+                             << QStringList{"My skins|/home/u/.local/share/dialmere/skins",
+                                            "Sample skins|" + at("a/skins"),
+                                            "Home|/home/u",
+                                            "|/",
+                                            "|/home",
+                                            "|/media/usb"};
+        QTest::newRow("samples missing, home a mount")
+            << Places{"/home/u/.local/share/dialmere/skins", at("nowhere"), "/home"}
+            << QStringList{"My skins|/home/u/.local/share/dialmere/skins", "Home|/home", "|/",
+                           "|/media/usb"};
+        QTest::newRow("unclean and repeated folders")
+            << Places{"/home/u/skins/", "", "/home/u/x/../skins"}
+            << QStringList{"My skins|/home/u/skins", "|/", "|/home", "|/media/usb"};
+        QTest::newRow("no places") << Places{} << QStringList{"|/", "|/home", "|/media/usb"};
+    }
+    void placesAndDrives() {
+        QFETCH(Places, places);
+        QFETCH(QStringList, entries);
+        const QList<Volume> drives{{"/", "", true}, {"/home", "", true}, {"/media/usb", "", true}};
+        QStringList got;
+        for (const Volume& v : ::placesAndDrives(places, drives))
+            got.append(v.name + "|" + v.root);
+        QCOMPARE(got, entries);
+    }
+
+    // With places: each is an entry by name; the deepest place holds a path;
+    // choosing "My skins" while it is missing makes it.
+    void driveListPlaces() {
+        const QString mine = at("data/dialmere/skins");
+        FakePlaces places({mine, at("a/skins"), at("a")});
+        DriveListBox box;
+        QStringList texts;
+        for (int i = 0; i < box.count(); ++i)
+            texts.append(box.itemText(i));
+        QCOMPARE(texts, (QStringList{"My skins", "Sample skins", "Home", "/", at("b")}));
+        QCOMPARE(box.itemData(1, Qt::ToolTipRole).toString(), at("a/skins"));
+        QVERIFY(box.setDrive(at("a/skins/Deep")));
+        QCOMPARE(box.drive(), at("a/skins"));
+        box.followFolder(at("a/x"));
+        QCOMPARE(box.drive(), at("a"));
+
+        QSignalSpy changed(&box, &DriveListBox::changed);
+        QVERIFY(!QFileInfo::exists(mine));
+        box.setCurrentIndex(0);
+        emit box.activated(0);
+        QVERIFY(QFileInfo(mine).isDir());
+        QCOMPARE(box.drive(), mine);
+        QCOMPARE(changed.count(), 1);
+        // Chosen again: a way back to its folder.
+        emit box.activated(0);
+        QCOMPARE(changed.count(), 2);
     }
 
     void driveListUserPicks() {

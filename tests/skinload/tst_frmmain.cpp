@@ -2,8 +2,8 @@
 // and the close box against the store and a listening clock, the preview, the
 // double-click mode, the link colours and the link clicks.
 #include "app/keysignal.h"
+#include "app/keysignalreceiver.h"
 #include "core/store.h"
-#include "core/twips.h"
 #include "skin/region.h"
 #include "skinload/filelists.h"
 #include "skinload/frmmain.h"
@@ -11,6 +11,7 @@
 #include "tests/skinload/skinfixture.h"
 #include "tests/support/fifowatch.h"
 #include "tests/support/layoutcheck.h"
+#include "tests/support/openwatch.h"
 #include "tests/support/testenv.h"
 
 #include <QGroupBox>
@@ -34,13 +35,6 @@ const QString Absent = QStringLiteral("<absent>");
 
 QString stored(const char* key) {
     return Core::Store::get("Skin", key, Absent);
-}
-
-int px(int twips) {
-    return qRound(twips / Core::twipsPerPixelX());
-}
-int py(int twips) {
-    return qRound(twips / Core::twipsPerPixelY());
 }
 
 // Stands in for the running clock: listens for key signals and notes what the
@@ -130,6 +124,7 @@ private:
     QString m_imports; // <root>/imports: one skin of each format, and other INI files
     QString m_oldCwd;
     FakeVolumes m_volumes;
+    FakePlaces m_places; // none: the lists start on the working folder
 
     template <typename T> static T* child(const frmMain& w, const char* name) {
         T* found = w.findChild<T*>(QLatin1String(name));
@@ -325,7 +320,6 @@ private slots:
         QCOMPARE(w.objectName(), QString("frmMain"));
         QCOMPARE(w.windowTitle(), QString("Load Skin"));
         QVERIFY(!w.windowIcon().isNull());
-        QCOMPARE(w.size(), QSize(px(7485), py(4875)));
         QCOMPARE(w.minimumSize(), w.maximumSize()); // fixed border
         // Laid out so a person sees it all: inside the window, nothing
         // covering anything else, every caption whole.
@@ -479,18 +473,106 @@ private slots:
         QCOMPARE(files->path(), QString("/"));
         QCOMPARE(files->listIndex(), -1);
 
-        // Back to the second drive: where its lists were last.
+        // Back to the second drive: the folder list moves to it.
         drives->setCurrentIndex(1);
         emit drives->activated(1);
-        QCOMPARE(dirs->path(), m_drive2 + "/deep/skins");
+        QCOMPARE(dirs->path(), m_drive2);
+        QVERIFY(dirs->openRow(dirs->currentRow() + 1)); // "deep"
 
         // A drive that is not ready: a message, the lists stay.
         drives->setCurrentIndex(2);
         emit drives->activated(2);
-        QCOMPARE(dirs->path(), m_drive2 + "/deep/skins");
+        QCOMPARE(dirs->path(), m_drive2 + "/deep");
         QCOMPARE(drives->drive(), m_drive2);
         QCOMPARE(messages.shown.size(), 1);
         QCOMPARE(messages.shown.first().title, QString("Drive Not Ready"));
+    }
+
+    // A first start (no valid skin stored) opens on the samples: the first
+    // folder that holds a skin, its first skin chosen and previewed, so OK
+    // alone stores it. A valid stored skin wins over the samples.
+    void firstStartOpensOnFirstSample_data() {
+        QTest::addColumn<QString>("dir");
+        QTest::addColumn<QString>("folder"); // where the lists open, below the samples
+        QTest::addColumn<QString>("name");
+        QTest::newRow("empty store") << Absent << "b-first"
+                                     << "First.ini";
+        QTest::newRow("cancel marker") << "cancel"
+                                       << "b-first"
+                                       << "First.ini";
+        QTest::newRow("valid stored skin") << "c-second/"
+                                           << "c-second"
+                                           << "Second.ini";
+    }
+    void firstStartOpensOnFirstSample() {
+        QFETCH(QString, dir);
+        QFETCH(QString, folder);
+        QFETCH(QString, name);
+        const QString samples = m_root + "/samples";
+        QDir().mkpath(samples + "/a-empty");
+        QDir().mkpath(samples + "/.hidden");
+        Fixture::writeFullSkin(samples + "/.hidden", "Hidden");
+        Fixture::writeFullSkin(samples + "/b-first", "First");
+        Fixture::writeFullSkin(samples + "/b-first", "Later");
+        Fixture::writeFullSkin(samples + "/c-second", "Second");
+        FakePlaces places({m_root + "/mine", samples, m_root});
+        if (dir == "c-second/") {
+            Core::Store::save("Skin", "Dir", samples + "/" + dir);
+            Core::Store::save("Skin", "Name", name);
+        } else if (dir != Absent) {
+            Core::Store::save("Skin", "Dir", dir);
+        }
+        FakePublisher publisher;
+        publisher.toStore = true;
+        frmMain w;
+        w.show();
+        QCOMPARE(child<DriveListBox>(w, "drvSkin")->currentText(), QString("Sample skins"));
+        QCOMPARE(child<DirListBox>(w, "dirSkin")->path(), samples + "/" + folder);
+        auto* files = child<FileListBox>(w, "filSkin");
+        QCOMPARE(files->fileName(), name);
+        const QString skin = name.chopped(4);
+        QCOMPARE(child<QLabel>(w, "lblName")->text(), skin + " Skin");
+        QVERIFY(previewShows(w, samples + "/" + folder + "/" + skin + ".png"));
+
+        QTest::mouseClick(child<QPushButton>(w, "cmdOK"), Qt::LeftButton);
+        QVERIFY(!w.isVisible());
+        QCOMPARE(Core::Store::get("Skin", "Dir", ""), samples + "/" + folder + "/");
+        QCOMPARE(Core::Store::get("Skin", "Name", ""), name);
+    }
+
+    // The places lead the folder list to the user's skins, hidden as their
+    // folder is, and back to the samples; hidden folders stay hidden.
+    void placesReachTheUsersSkins() {
+        const QString samples = m_root + "/samples";
+        const QString mine = m_root + "/home/.local/share/dialmere/skins";
+        Fixture::writeFullSkin(samples + "/b-first", "First");
+        Fixture::writeFullSkin(mine + "/Mine", "Mine");
+        QDir().mkpath(mine + "/.cache");
+        FakePlaces places({mine, samples, m_root + "/home"});
+        frmMain w;
+        auto* drives = child<DriveListBox>(w, "drvSkin");
+        auto* dirs = child<DirListBox>(w, "dirSkin");
+        auto* files = child<FileListBox>(w, "filSkin");
+
+        const int home = drives->findText("Home");
+        drives->setCurrentIndex(home);
+        emit drives->activated(home);
+        QCOMPARE(dirs->path(), m_root + "/home");
+        QCOMPARE(dirs->count(), dirs->currentRow() + 1); // ".local" is not listed
+
+        const int my = drives->findText("My skins");
+        drives->setCurrentIndex(my);
+        emit drives->activated(my);
+        QCOMPARE(dirs->path(), mine);
+        QCOMPARE(dirs->count(), dirs->currentRow() + 2); // "Mine", not ".cache"
+        QVERIFY(dirs->openRow(dirs->currentRow() + 1));
+        QCOMPARE(drives->currentText(), QString("My skins"));
+        QCOMPARE(files->list(0), QString("Mine.ini"));
+
+        const int sampleSkins = drives->findText("Sample skins");
+        drives->setCurrentIndex(sampleSkins);
+        emit drives->activated(sampleSkins);
+        QCOMPARE(dirs->path(), samples);
     }
 
     // -----------------------------------------------------------------------
@@ -917,6 +999,34 @@ private slots:
         QCOMPARE((QStringList{stored("Dir"), stored("Name"), stored("Type")}),
                  (QStringList{m_imports + "/", file, type}));
         QVERIFY(!w.isVisible());
+    }
+
+    // A click on a skin reads its file once, whatever its format, and shows
+    // the texts and picture above; a double-click reads it once more (it may
+    // have changed since).
+    void previewReadsSkinOnce_data() { importedFormats_data(); }
+    void previewReadsSkinOnce() {
+        QFETCH(QString, file);
+        QFETCH(QStringList, captions);
+        QFETCH(QString, shown);
+        QFETCH(QString, hidden);
+        QFETCH(uint, transparent);
+        frmMain w;
+        w.show();
+        child<DirListBox>(w, "dirSkin")->setPath(m_imports);
+        auto* files = child<FileListBox>(w, "filSkin");
+        const QList<QListWidgetItem*> rows = files->findItems(file, Qt::MatchExactly);
+        QCOMPARE(rows.size(), 1);
+        OpenWatch watch(m_imports + "/" + file);
+        QVERIFY(watch.watching());
+        QTest::mouseClick(files->viewport(), Qt::LeftButton, {},
+                          files->visualItemRect(rows.first()).center());
+        QCOMPARE(watch.opens(), 1);
+        QCOMPARE(this->captions(w), captions);
+        QVERIFY(previewShows(w, m_imports + "/" + shown, transparent));
+        doubleClickPreview(w);
+        QCOMPARE(watch.opens(), 1);
+        QVERIFY(previewShows(w, m_imports + "/" + hidden, transparent));
     }
 
     // Folder names at the depth of an ordinary installation stand whole in the

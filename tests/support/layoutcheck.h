@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QRadioButton>
 #include <QStringList>
@@ -112,6 +113,28 @@ inline QStringList faults(const QWidget* window) {
                            .arg(need.height())
                            .arg(w->width())
                            .arg(w->height());
+        }
+    }
+    // Every button and check box is reached from the keyboard by its access
+    // key (Alt and the letter after "&"), and no letter leads to two.
+    QHash<QChar, const QWidget*> keys;
+    for (const QWidget* parent : parents) {
+        for (const QWidget* w : controlsOf(parent)) {
+            const auto* button = qobject_cast<const QAbstractButton*>(w);
+            if (!button || button->text().isEmpty())
+                continue;
+            const QString text = QString(button->text()).replace(QLatin1String("&&"), QString());
+            const qsizetype amp = text.indexOf(u'&');
+            if (amp < 0 || amp + 1 >= text.size()) {
+                out << QStringLiteral("%1 has no access key").arg(describe(w));
+                continue;
+            }
+            const QChar key = text.at(amp + 1).toLower();
+            if (const QWidget* other = keys.value(key))
+                out << QStringLiteral("%1 has the access key of %2")
+                           .arg(describe(w), describe(other));
+            else
+                keys.insert(key, w);
         }
     }
     return out;

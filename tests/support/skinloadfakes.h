@@ -1,5 +1,5 @@
 // Fakes of the skin browser's own seams: the link opener and the drive list's
-// volumes, beside the shared ones of fakes.h. Each installs itself for its
+// volumes and places, beside the shared ones of fakes.h. Each installs itself for its
 // lifetime.
 #pragma once
 
@@ -34,6 +34,18 @@ public:
 
 private:
     App::Seams::Scoped<VolumeSource> m_installed{*this};
+};
+
+// The named places a test gives instead of the user's; none by default, so
+// the drive list holds only the drives.
+class FakePlaces : public PlaceSource {
+public:
+    explicit FakePlaces(Places places = {}) : folders(std::move(places)) {}
+    Places places() override { return folders; }
+    Places folders;
+
+private:
+    App::Seams::Scoped<PlaceSource> m_installed{*this};
 };
 
 } // namespace Dialmere::SkinLoad

@@ -35,6 +35,10 @@ void TestLayoutCheck::faults_data() {
                                          << "the text of lblTime needs";
     QTest::newRow("a hidden control is no fault") << "cmdOK hide"
                                                   << "";
+    QTest::newRow("no access key") << "chkDock caption Dock"
+                                   << "chkDock has no access key";
+    QTest::newRow("an access key twice") << "chkDock caption &Overlap"
+                                         << "cmdOK has the access key of chkDock";
 }
 
 void TestLayoutCheck::faults() {
@@ -49,7 +53,7 @@ void TestLayoutCheck::faults() {
     auto* label = new QLabel("Time", frame);
     label->setObjectName("lblTime");
     label->setGeometry(10, 30, 80, 20);
-    auto* check = new QCheckBox("Dock", &dialog);
+    auto* check = new QCheckBox("&Dock", &dialog);
     check->setObjectName("chkDock");
     check->setGeometry(10, 100, 120, 24);
     auto* ok = new QPushButton("&OK", &dialog);
@@ -59,7 +63,9 @@ void TestLayoutCheck::faults() {
     const QString name = change.section(' ', 0, 0), what = change.section(' ', 1);
     if (auto* w = dialog.findChild<QWidget*>(name)) {
         if (what == "text")
-            w->setProperty("text", QString(40, 'W'));
+            w->setProperty("text", QString("&") + QString(40, 'W'));
+        else if (what.startsWith("caption "))
+            w->setProperty("text", what.mid(8));
         else if (what == "hide")
             w->hide();
         else if (name == "chkDock")

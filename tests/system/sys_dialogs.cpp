@@ -73,6 +73,7 @@ private slots:
     void settingsOkReloadsTheClock();
     void settingsEscapeStoresNothing();
     void alarmTypedTime();
+    void alarmUnreadableTimeIsTold();
     void aboutDragAndClose();
     void aboutTakesEscapeAtOnce();
 };
@@ -169,6 +170,33 @@ void TestDialogs::alarmTypedTime() {
     QVERIFY(m.endsWithin(3000));
     QCOMPARE(Core::Store::get("Alarm", "Time", ""), Core::formatTime(QTime(19, 30), "hh:mm:00"));
     QCOMPARE(Core::Store::get("Alarm", "Type", ""), QStringLiteral("0"));
+}
+
+// A time that cannot be meant is stored as "alarm off", and the user is told
+// so in a box that comes while the dialog is still up; the dialog closes once
+// the box is confirmed. The fixed dialog offers no maximize.
+void TestDialogs::alarmUnreadableTimeIsTold() {
+    Module m("DMAlarm");
+    const QString id = X::waitForWindow("Alarm");
+    QVERIFY(!id.isEmpty());
+    const QString actions = X::property(id, "_NET_WM_ALLOWED_ACTIONS");
+    QVERIFY2(!actions.contains("_NET_WM_ACTION_MAXIMIZE"), qPrintable(actions));
+    X::keys(id, {"ctrl+a"}); // the time box has the focus
+    X::type("25:99");
+    X::keys(id, {"Return"});
+    QString box;
+    X::waitFor([&] {
+        for (const QString& w : X::windowsNamed("Alarm"))
+            if (w != id)
+                box = w;
+        return !box.isEmpty();
+    });
+    QVERIFY2(!box.isEmpty(), "no warning came");
+    QVERIFY(X::isViewable(id));
+    QCOMPARE(m.process.state(), QProcess::Running);
+    QCOMPARE(Core::Store::get("Alarm", "Time", ""), QStringLiteral("99:99:99"));
+    X::keys(box, {"Return"});
+    QVERIFY(m.endsWithin(3000));
 }
 
 void TestDialogs::aboutDragAndClose() {

@@ -63,6 +63,7 @@ private slots:
             m_browser.kill();
             m_browser.waitForFinished();
         }
+        m_browser.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
     }
 
     void windowOnScreen() {
@@ -114,28 +115,56 @@ private slots:
         QCOMPARE(c.magentaShown, 0);
     }
 
-    // Keyboard into the folder list, mouse onto the file and OK: the choice
-    // is stored and the browser ends.
-    void chooseAndOk() {
+    // A first start: the browser opens on the sample skins with the first
+    // one chosen and its preview on the screen, so OK alone stores it.
+    void firstStartOkAlone() {
         startBrowser();
-        // The lists open at the working folder, the skins folder; the focus is
-        // in the file list. Tab to the folder list, down to the first skin
-        // folder, open it.
-        X::keys(m_window, {"Tab", "Down", "Return"});
-        X::click(m_window, QPoint(px(2130) + 30, py(15) + 8));                       // first file
-        X::click(m_window, QPoint(px(4155) + px(1050) / 2, py(4410) + py(435) / 2)); // OK
-        QVERIFY(browserEnded());
-        QCOMPARE(m_browser.exitCode(), 0);
-
         const QString first =
             QDir(skinsDir())
                 .entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase)
                 .first();
         const QString dir = skinsDir() + "/" + first + "/";
+        const QString ini = dir + QDir(dir).entryList({"*.ini"}, QDir::Files).first();
+        const QString type = Skins::SkinFormat::recogniseType(ini);
+        const QImage shown(dir + Skins::SkinFormat::pictureValue(ini, type, false));
+        QVERIFY(!shown.isNull());
+        const QRect box(client().topLeft() + QPoint(px(4260), py(15)), QSize(px(3180), py(2175)));
+        X::ShapeCheck c;
+        QTRY_VERIFY_WITH_TIMEOUT((c = X::checkShape(shown, X::grab(box), 0xFF00FF)).opaqueShown ==
+                                         c.opaque &&
+                                     c.opaque > 0,
+                                 5000);
+
+        X::click(m_window, QPoint(px(4155) + px(1050) / 2, py(4410) + py(435) / 2)); // OK
+        QVERIFY(browserEnded());
+        QCOMPARE(m_browser.exitCode(), 0);
         QCOMPARE(stored("Dir"), dir);
-        QVERIFY(stored("Name").endsWith(".ini"));
-        QVERIFY(QFileInfo::exists(dir + stored("Name")));
+        QCOMPARE(dir + stored("Name"), ini);
         QCOMPARE(stored("Type"), QString("dm"));
+    }
+
+    // The user's skins folder lies in a hidden folder the folder list leaves
+    // out: the drive list's "My skins" leads there. Keyboard to the drive
+    // list, its first place, into the skin's folder, mouse onto the file, OK.
+    void mySkinsByKeyboardAndMouse() {
+        const QString data = testEnv.root() + "/data";
+        const QString mine = data + "/dialmere/skins/Mine";
+        QDir(data).removeRecursively();
+        QVERIFY(QDir().mkpath(mine));
+        for (const char* file : {"ember.ini", "face.png", "dial.png"})
+            QVERIFY(QFile::copy(skinsDir() + "/ember/" + file, mine + "/" + file));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_DATA_HOME", data);
+        m_browser.setProcessEnvironment(env);
+        startBrowser();
+        // The focus is in the file list: Tab twice to the drive list, its
+        // first place; back to the folder list, down to "Mine", open it.
+        X::keys(m_window, {"Tab", "Tab", "Home", "shift+Tab", "Down", "Return"});
+        X::click(m_window, QPoint(px(2130) + 30, py(15) + 8));                       // first file
+        X::click(m_window, QPoint(px(4155) + px(1050) / 2, py(4410) + py(435) / 2)); // OK
+        QVERIFY(browserEnded());
+        QCOMPARE(stored("Dir"), mine + "/");
+        QCOMPARE(stored("Name"), QString("ember.ini"));
     }
 
     // Escape and the window manager's close are Cancel: with no valid skin

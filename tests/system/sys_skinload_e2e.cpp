@@ -189,11 +189,11 @@ private slots:
         QVERIFY(clockWindow().isEmpty());
         QTRY_COMPARE_WITH_TIMEOUT(clockTrayIcons(), 1, 5000);
 
-        // The browser opens on the skins folder (the clock's working folder):
-        // into the folder list, down to the skin's folder, open it; click its
-        // skin file, then OK.
-        X::keys(browser,
-                QStringList{"Tab"} + QStringList(index + 1, "Down") + QStringList{"Return"});
+        // The browser opens on the first sample skin's folder: into the folder
+        // list, up to the skins folder, open it, down to the skin's folder,
+        // open it; click its skin file, then OK.
+        X::keys(browser, QStringList{"Tab", "Up", "Return"} + QStringList(index + 1, "Down") +
+                             QStringList{"Return"});
         X::click(browser, firstFileRow());
         QVERIFY(clockWindow().isEmpty());
         X::click(browser, buttonCentre(OkLeft));

@@ -19,6 +19,7 @@
 #include <QtMath>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -627,6 +628,154 @@ void verdigris(Writer& out) {
     out.text("verdigris/verdigris.ini", ini.bytes());
 }
 
+// --- Lumen: a pale frosted pill floating on a soft shadow; PNG whose edge and
+// shadow are partly transparent ---------------------------------------------
+
+// A face with a soft edge and a drop shadow that reads right both ways: with
+// a compositor every pixel is blended as drawn; without one, pixels below
+// half opacity are cut and the rest drawn opaque. So every pixel at least
+// half covered by the face keeps the face's own colour (no darker fringe when
+// drawn opaque), and the shadow alone never reaches half opacity (it is cut
+// away whole). `art` is the face painted opaque on its rim colour.
+QImage softCut(const QImage& art, const QPainterPath& outline, qreal shadowDrop, int shadowRadius,
+               int shadowAlpha) {
+    const int w = art.width(), h = art.height();
+    QImage cover(art.size(), QImage::Format_ARGB32_Premultiplied);
+    cover.fill(Qt::transparent);
+    QImage drop = cover;
+    {
+        QPainter p(&cover);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillPath(outline, Qt::black);
+    }
+    {
+        QPainter p(&drop);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillPath(outline.translated(0, shadowDrop), Qt::black);
+    }
+    // The shadow: the dropped outline blurred by three box passes each way.
+    std::vector<int> shadow(size_t(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            shadow[size_t(y) * w + x] = qAlpha(drop.pixel(x, y));
+    const auto boxPass = [&](bool across) {
+        std::vector<int> out(shadow.size());
+        const int lines = across ? h : w, length = across ? w : h;
+        for (int l = 0; l < lines; ++l) {
+            for (int i = 0; i < length; ++i) {
+                int sum = 0;
+                for (int k = -shadowRadius; k <= shadowRadius; ++k) {
+                    const int j = qBound(0, i + k, length - 1);
+                    sum += shadow[across ? size_t(l) * w + j : size_t(j) * w + l];
+                }
+                out[across ? size_t(l) * w + i : size_t(i) * w + l] =
+                    (sum + shadowRadius) / (2 * shadowRadius + 1);
+            }
+        }
+        shadow.swap(out);
+    };
+    for (int pass = 0; pass < 3; ++pass) {
+        boxPass(true);
+        boxPass(false);
+    }
+
+    QImage out(art.size(), QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const int c = qAlpha(cover.pixel(x, y));                     // face, 0-255
+            const int s = shadow[size_t(y) * w + x] * shadowAlpha / 255; // shadow, 0-255
+            const int a = c + s * (255 - c) / 255;                       // face over shadow
+            const QRgb face = art.pixel(x, y);
+            if (c >= 128) {
+                // Kept without a compositor: the face's colour, unmixed.
+                out.setPixel(x, y, qRgba(qRed(face), qGreen(face), qBlue(face), qMax(a, 128)));
+            } else if (a == 0) {
+                out.setPixel(x, y, qRgba(0, 0, 0, 0));
+            } else {
+                // The face's share over a black shadow, below half opacity.
+                const auto share = [&](int channel) { return (channel * c + a / 2) / a; };
+                out.setPixel(x, y,
+                             qRgba(share(qRed(face)), share(qGreen(face)), share(qBlue(face)),
+                                   qMin(a, 127)));
+            }
+        }
+    }
+    return out;
+}
+
+void lumenBody(QPainter& p, const QPainterPath& shape, qreal top, qreal bottom, const QColor& rim) {
+    fillWithRim(p, shape,
+                vertical(top, bottom,
+                         {{0, QColor(0xF4, 0xF8, 0xFB)},
+                          {0.55, QColor(0xD6, 0xE2, 0xEC)},
+                          {1, QColor(0xB4, 0xC6, 0xD6)}}),
+                rim, 2);
+}
+
+void lumen(Writer& out) {
+    const int w = 224, h = 72;
+    const QColor rim(0x62, 0x78, 0x8E);
+    const QRect caption(60, 17, 150, 28);
+    const qreal drop = 5;
+
+    const QPainterPath pill = roundedRect(QRectF(8, 6, 208, 50), 25);
+    QImage face = canvas(w, h, rim);
+    QPainter p;
+    begin(p, face);
+    lumenBody(p, pill, 6, 56, rim);
+    gloss(p, roundedRect(QRectF(18, 9, 188, 18), 9), 9, 27, 90);
+    // A small sun, the hour's lamp, at the left end.
+    QRadialGradient sun(QPointF(33, 31), 14, QPointF(29, 27));
+    sun.setColorAt(0, QColor(0xFF, 0xF2, 0xC4));
+    sun.setColorAt(1, QColor(0xF2, 0xA8, 0x3C));
+    p.setPen(QPen(QColor(0x9A, 0x62, 0x1C), 1.2));
+    p.setBrush(sun);
+    p.drawEllipse(QPointF(33, 31), 12, 12);
+    p.end();
+    out.image("lumen/lumen.png", softCut(face, pill, drop, 3, 110));
+
+    // Hidden face: the lamp alone on a round of frosted glass.
+    const int sw = 64, sh = 68;
+    const QPainterPath round = circle(QPointF(32, 30), 25);
+    QImage small = canvas(sw, sh, rim);
+    begin(p, small);
+    lumenBody(p, round, 5, 55, rim);
+    gloss(p, circle(QPointF(32, 20), 13), 8, 30, 90);
+    QRadialGradient lamp(QPointF(32, 30), 14, QPointF(28, 26));
+    lamp.setColorAt(0, QColor(0xFF, 0xF2, 0xC4));
+    lamp.setColorAt(1, QColor(0xF2, 0xA8, 0x3C));
+    p.setPen(QPen(QColor(0x9A, 0x62, 0x1C), 1.2));
+    p.setBrush(lamp);
+    p.drawEllipse(QPointF(32, 30), 12, 12);
+    p.end();
+    out.image("lumen/lamp.png", softCut(small, round, drop, 3, 110));
+
+    Ini ini;
+    ini.section("skin")
+        .key("name", "Lumen")
+        .key("author", kAuthor)
+        .key("email", kEmail)
+        .key("www", kWww)
+        .key("about", "A pale frosted pill on a soft shadow. With a compositing desktop the "
+                      "shadow and the soft edge blend in; without one the edge is cut clean.");
+    ini.section("background")
+        .key("image", "lumen.png")
+        .key("hideimage", "lamp.png")
+        .key("width", w)
+        .key("height", h);
+    ini.section("clock")
+        .key("offset", QByteArray::number(caption.x()) + "," + QByteArray::number(caption.y()))
+        .key("width", caption.width())
+        .key("height", caption.height())
+        .key("backcolor", "-1")
+        .key("fontfamily", "DejaVu Sans")
+        .key("fontcolor", rgbText(0x24, 0x36, 0x4A))
+        .key("fontsize", 15)
+        .key("fontbold", 1)
+        .key("align", 2);
+    out.text("lumen/lumen.ini", ini.bytes());
+}
+
 // --- Application icon -------------------------------------------------------
 
 // The icon in a 32-unit square, as a short list of marks that both the PNG
@@ -761,6 +910,7 @@ int main(int argc, char** argv) {
     almanac(skins);
     marshLight(skins);
     verdigris(skins);
+    lumen(skins);
     bool ok = skins.ok();
     if (!iconDir.isEmpty()) {
         Writer icons(iconDir);

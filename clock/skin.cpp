@@ -51,7 +51,7 @@ bool Skin::InitSkin() {
         return false;
     }
     const Skins::SkinData data = Skins::SkinReader::read(
-        dir, name, skinType, Core::twipsPerPixelX(), Core::twipsPerPixelY());
+        dir, name, skinType, Core::twipsPerPixelX(), Core::twipsPerPixelY(), m_host.pictureScale());
     readSkinInfo(data);
     m_host.applySkin(data, place);
     Core::Store::saveKey(Core::Keys::Skin::Dir, dir);

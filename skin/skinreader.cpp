@@ -3,6 +3,7 @@
 #include "core/keys.h"
 #include "skin/inireader.h"
 #include "skin/modskin.h"
+#include "skin/picturevariants.h"
 #include "skin/skinfiles.h"
 #include "skin/skinformat.h"
 
@@ -70,7 +71,7 @@ std::optional<SkinInfo> readInfo(const SkinFile& f) {
 
 // The shown and the hidden picture; a file named for both is decoded once and
 // the two share its pixels.
-void readPictures(const SkinFile& f, SkinData& data) {
+void readPictures(const SkinFile& f, SkinData& data, double ratio) {
     QString shown, hidden;
     if (f.olvo) {
         shown = picturePath(f.dir, QLatin1String(SkinFormat::OlvoShownPicture));
@@ -82,13 +83,13 @@ void readPictures(const SkinFile& f, SkinData& data) {
         if (h != kAbsent)
             hidden = picturePath(f.dir, h);
     }
-    auto load = [](const QString& file) {
+    auto load = [ratio](const QString& file) {
         SkinPicture picture;
         picture.path = file;
         if (file.isEmpty())
             return picture;
         // As the file has it: the window decides on its edges.
-        PictureLoad loaded = loadPicture(file, Edges::Soft);
+        PictureLoad loaded = loadPictureForScale(file, ratio, Edges::Soft);
         picture.image = std::move(loaded.picture);
         picture.error = loaded.error;
         return picture;
@@ -182,12 +183,12 @@ void readLook(const SkinFile& f, CaptionStyle& c) {
 namespace SkinReader {
 
 SkinData read(const QString& dir, const QString& name, const QString& type, double twipsPerPixelX,
-              double twipsPerPixelY) {
+              double twipsPerPixelY, double devicePixelRatio) {
     const SkinFile file(dir, name, type, twipsPerPixelX, twipsPerPixelY);
     SkinData data;
     data.type = type;
     data.info = readInfo(file);
-    readPictures(file, data);
+    readPictures(file, data, devicePixelRatio);
     data.windowTwips = readWindowSize(file);
     readPlaceAndSize(file, data.caption);
     readLook(file, data.caption);

@@ -66,9 +66,10 @@ inline constexpr int DefaultHeightTwips = 465;
 
 // Reads the skin file `dir` + `name` with the key table of `type` ("px" and
 // "ol" their own, any other text "dm"), turning pixels into twips with the
-// factors given. Loads every picture it names, a file named twice once.
+// factors given. Loads every picture it names, a file named twice once, in
+// its variant for a screen of `devicePixelRatio` (see loadPictureForScale).
 SkinData read(const QString& dir, const QString& name, const QString& type, double twipsPerPixelX,
-              double twipsPerPixelY);
+              double twipsPerPixelY, double devicePixelRatio = 1.0);
 
 } // namespace SkinReader
 

@@ -1,5 +1,6 @@
 // The sample skins we ship: complete, consistent, good-looking at the edges,
-// readable, and exactly what tools/skingen draws.
+// readable, with a picture for screens of twice the scale, and exactly what
+// tools/skingen draws.
 #include "skin/inireader.h"
 #include "skin/modskin.h"
 #include "skin/region.h"
@@ -257,6 +258,47 @@ private slots:
             const QRegion shape = Skins::bitmapToRegion(img, transparentColour(skin));
             QVERIFY2(!shape.isEmpty() && !(QRegion(img.rect()) - shape).isEmpty(),
                      qPrintable(name + ": the window shape is neither empty nor a rectangle"));
+        }
+        // Each picture has its @2x variant beside it: twice the size, the
+        // same outline to within one of its pixels, and drawn at that size,
+        // not enlarged from the small picture.
+        i = 0;
+        for (const QString& name : {shownName, hiddenName}) {
+            const QImage& small = faces[i++];
+            const QString variant =
+                name.left(name.lastIndexOf('.')) + "@2x" + name.mid(name.lastIndexOf('.'));
+            const QImage big(dir.filePath(variant));
+            QVERIFY2(!big.isNull(), qPrintable(variant + " loads"));
+            QCOMPARE(big.size(), small.size() * 2);
+            if (variant.endsWith(".bmp", Qt::CaseInsensitive))
+                QCOMPARE(bmpBitsPerPixel(dir.filePath(variant)), 24);
+            const QString problems = outlineProblems(big, transparentColour(skin));
+            QVERIFY2(problems.isEmpty(), qPrintable(variant + ": " + problems));
+            const QRgb key = transparentColour(skin);
+            int outlineOff = 0, notDoubled = 0;
+            const QImage a = small.convertToFormat(QImage::Format_ARGB32);
+            const QImage b = big.convertToFormat(QImage::Format_ARGB32);
+            for (int y = 0; y < b.height(); ++y) {
+                for (int x = 0; x < b.width(); ++x) {
+                    const bool cutBig = isCut(b.pixel(x, y), key);
+                    bool nearSmallEdge = false;
+                    for (int dy = -1; dy <= 1; ++dy)
+                        for (int dx = -1; dx <= 1; ++dx) {
+                            const int sx = qBound(0, (x + dx) / 2, a.width() - 1);
+                            const int sy = qBound(0, (y + dy) / 2, a.height() - 1);
+                            nearSmallEdge = nearSmallEdge || isCut(a.pixel(sx, sy), key) !=
+                                                                 isCut(a.pixel(x / 2, y / 2), key);
+                        }
+                    if (cutBig != isCut(a.pixel(x / 2, y / 2), key) && !nearSmallEdge)
+                        ++outlineOff;
+                    notDoubled += b.pixel(x, y) != a.pixel(x / 2, y / 2);
+                }
+            }
+            QVERIFY2(
+                outlineOff == 0,
+                qPrintable(QString("%1: %2 pixels off the outline").arg(variant).arg(outlineOff)));
+            QVERIFY2(notDoubled > b.width() * b.height() / 20,
+                     qPrintable(variant + ": drawn at its size, not enlarged"));
         }
         const QImage& shown = faces[0];
         const QImage& hidden = faces[1];

@@ -1,5 +1,6 @@
 #include "desktop/windowshape.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
@@ -7,6 +8,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 #ifdef DIALMERE_HAVE_XCB_SHAPE
@@ -18,14 +20,42 @@ namespace Dialmere::Desktop {
 
 namespace {
 
-// One request's rectangles at most, whatever the server would take: 1 MiB
-// of them, so a huge shape costs little memory on either side and the
-// server's union of one batch with the next stays cheap.
-constexpr int MaxBatch = 128 * 1024;
+// One request's rectangles at most: as many as a request without
+// BIG-REQUESTS carries (4 words of header and 2 a rectangle in 65535 words).
+constexpr int MaxBatch = 32765;
 // X coordinates are 16-bit.
 const QRect XLimit(0, 0, 32767, 32767);
 
 const char* const KeeperName = "dialmereWindowShape";
+
+// `shape` with each of its pixels standing for the whole square of `block`
+// pixels it lies in, within its bounding rectangle.
+QRegion inBlocks(const QRegion& shape, int block) {
+    const QRect bounds = shape.boundingRect();
+    const int columns = (bounds.right() + block) / block, rows = (bounds.bottom() + block) / block;
+    std::vector<uint8_t> grid(std::size_t(columns) * std::size_t(rows), 0);
+    for (const QRect& r : shape)
+        for (int by = r.top() / block; by <= r.bottom() / block; ++by)
+            for (int bx = r.left() / block; bx <= r.right() / block; ++bx)
+                grid[std::size_t(by) * std::size_t(columns) + std::size_t(bx)] = 1;
+    QList<QRect> rects;
+    for (int by = 0; by < rows; ++by) {
+        const uint8_t* row = grid.data() + std::size_t(by) * std::size_t(columns);
+        for (int bx = 0; bx < columns;) {
+            if (!row[bx]) {
+                ++bx;
+                continue;
+            }
+            const int from = bx;
+            while (bx < columns && row[bx])
+                ++bx;
+            rects.append(QRect(from * block, by * block, (bx - from) * block, block));
+        }
+    }
+    QRegion coarse;
+    coarse.setRects(rects.constData(), int(rects.size()));
+    return coarse & bounds;
+}
 
 #ifdef DIALMERE_HAVE_XCB_SHAPE
 xcb_connection_t* x11Connection() {
@@ -39,9 +69,9 @@ bool hasShapeExtension(xcb_connection_t* c) {
 }
 
 // Sends `shape` as the window's bounding shape (which also bounds where it
-// takes the pointer): the first batch replaces the shape, the others are
-// added to it. Each batch is a run of QRegion's own y-x banded rectangles,
-// banded itself.
+// takes the pointer) in batches of what one request carries, the first
+// replacing the shape and the others added to it. Each batch is a run of
+// QRegion's own y-x banded rectangles, banded itself.
 void sendShape(xcb_connection_t* c, xcb_window_t window, const QRegion& shape) {
     if (shape.isEmpty()) {
         xcb_shape_mask(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, window, 0, 0, XCB_PIXMAP_NONE);
@@ -126,10 +156,18 @@ ShapeKeeper* keeperOf(const QWidget* window) {
 
 } // namespace
 
+QRegion boundedShape(const QRegion& shape) {
+    if (shape.rectCount() <= MaxShapeRectangles)
+        return shape;
+    QRegion coarse = shape;
+    for (int block = 2; coarse.rectCount() > MaxShapeRectangles; block *= 2)
+        coarse = inBlocks(shape, block);
+    return coarse;
+}
+
 int shapeBatchRectangles(quint32 maxRequestWords) {
-    // A request of rectangles: 4 words of header, 1 more for a big request's
-    // length, and 2 words a rectangle.
-    const qint64 fit = (qint64(maxRequestWords) - 5) / 2;
+    // A request of rectangles: 4 words of header and 2 words a rectangle.
+    const qint64 fit = (qint64(maxRequestWords) - 4) / 2;
     return int(qBound(qint64(1), fit, qint64(MaxBatch)));
 }
 
@@ -139,7 +177,14 @@ void setWindowShape(QWidget* window, const QRegion& deviceShape) {
     ShapeKeeper* keeper = keeperOf(window);
     if (!keeper)
         keeper = new ShapeKeeper(window);
-    keeper->set(deviceShape);
+    const QRegion bounded = boundedShape(deviceShape);
+    if (bounded.rectCount() != deviceShape.rectCount())
+        std::fprintf(stderr,
+                     "%s: the window's outline has %d pieces, more than %d; it is drawn "
+                     "in coarser steps.\n",
+                     qPrintable(QCoreApplication::applicationName()), deviceShape.rectCount(),
+                     MaxShapeRectangles);
+    keeper->set(bounded);
 }
 
 QRegion windowShape(const QWidget* window) {

@@ -1,5 +1,7 @@
 #include "skin/picturevariants.h"
 
+#include "skin/region.h"
+
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -97,6 +99,32 @@ PictureLoad loadPictureForScale(const QString& basePath, double devicePixelRatio
         }
     }
     return loadPicture(basePath, edges);
+}
+
+QImage withKeyCut(const QImage& picture, QRgb key) {
+    QImage out = hardEdges(translucentFace(picture, key));
+    out.setDevicePixelRatio(picture.devicePixelRatio());
+    return out;
+}
+
+QRegion logicalCover(const QRegion& device, double ratio) {
+    const double r = sane(ratio);
+    if (r == 1.0 || device.isEmpty())
+        return device;
+    const QRect bounds = device.boundingRect();
+    QImage mask(int(std::ceil((bounds.right() + 1) / r)), int(std::ceil((bounds.bottom() + 1) / r)),
+                QImage::Format_RGB32);
+    mask.fill(0xFF000000u);
+    for (const QRect& d : device) {
+        const int left = int(std::floor(d.x() / r)), top = int(std::floor(d.y() / r));
+        const int right = qMin(mask.width(), int(std::ceil((d.x() + d.width()) / r)));
+        const int bottom = qMin(mask.height(), int(std::ceil((d.y() + d.height()) / r)));
+        for (int y = top; y < bottom; ++y) {
+            auto* line = reinterpret_cast<QRgb*>(mask.scanLine(y));
+            std::fill(line + left, line + right, 0xFFFFFFFFu);
+        }
+    }
+    return bitmapToRegion(mask, 0xFF000000u);
 }
 
 QSize deviceSize(const QSizeF& logical, double ratio) {

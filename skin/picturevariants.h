@@ -8,6 +8,7 @@
 
 #include <QImage>
 #include <QList>
+#include <QRegion>
 #include <QSize>
 #include <QString>
 #include <optional>
@@ -53,6 +54,15 @@ PictureLoad loadPictureForScale(const QString& basePath, double devicePixelRatio
 // smaller ones up pixel by pixel, as Qt would draw them.
 QImage pictureForDevice(const QImage& picture, double devicePixelRatio, std::optional<QRgb> cutKey,
                         bool hard);
+
+// `picture` with the pixels of `key` (0xRRGGBB) made fully clear, in hard
+// edges, its device pixel ratio kept: a picture that shows its cut itself,
+// where a shape in logical pixels cannot follow it exactly.
+QImage withKeyCut(const QImage& picture, QRgb key);
+
+// The logical pixels, at `ratio` device pixels each, that any pixel of the
+// region `device` touches.
+QRegion logicalCover(const QRegion& device, double ratio);
 
 // The device size a picture of logical size `logical` takes at `ratio`.
 QSize deviceSize(const QSizeF& logical, double ratio);

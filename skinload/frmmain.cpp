@@ -7,6 +7,7 @@
 #include "skin/inireader.h"
 #include "skin/modskin.h"
 #include "skin/picture.h"
+#include "skin/picturevariants.h"
 #include "skin/region.h"
 #include "skinload/filelists.h"
 #include "skinload/links.h"
@@ -310,20 +311,34 @@ void frmMain::showSkinPreview(const QString& folder, const QString& name) {
 }
 
 bool frmMain::loadPreviewPicture(const QString& folder, const QString& value, qint32 transparent) {
-    // The clock's loader: the same files refused, the same hard edges drawn.
-    const Skins::PictureLoad loaded =
-        Skins::loadPicture(SkinChoice::picturePath(SkinChoice::dirText(folder), value));
+    // The clock's loader: the same files refused, the same hard edges drawn,
+    // the same variant for the box's screen.
+    const double ratio = imgPreview->devicePixelRatioF();
+    const Skins::PictureLoad loaded = Skins::loadPictureForScale(
+        SkinChoice::picturePath(SkinChoice::dirText(folder), value), ratio);
     if (!loaded.ok())
         return false; // missing, refused or no picture: the earlier one stays
     QImage picture = loaded.picture;
     // Drawn at the box's corner at its own size: what lies beyond the box is
     // never seen, so it is neither kept nor shaped.
-    const QSize box = imgPreview->size();
-    if (picture.width() > box.width() || picture.height() > box.height())
+    const qreal factor = picture.devicePixelRatio();
+    const QSize box = Skins::deviceSize(imgPreview->size(), factor);
+    if (picture.width() > box.width() || picture.height() > box.height()) {
         picture = picture.copy(0, 0, qMin(picture.width(), box.width()),
                                qMin(picture.height(), box.height()));
-    imgPreview->setPicture(picture,
-                           Skins::bitmapToRegion(picture, Skins::colourValueToRgb(transparent)));
+        picture.setDevicePixelRatio(factor);
+    }
+    const QRgb key = Skins::colourValueToRgb(transparent);
+    if (ratio == 1.0 && factor == 1.0) {
+        imgPreview->setPicture(picture, Skins::bitmapToRegion(picture, key));
+        return true;
+    }
+    // On a scaled screen the cut is finer than the box's logical pixels: the
+    // picture, in the screen's device pixels, is drawn with its cut pixels
+    // clear, and the box's shape takes in every logical pixel it touches.
+    const QImage drawn =
+        Skins::pictureForDevice(Skins::withKeyCut(picture, key), ratio, std::nullopt, true);
+    imgPreview->setPicture(drawn, Skins::logicalCover(Skins::bitmapToRegion(drawn, key), ratio));
     return true;
 }
 

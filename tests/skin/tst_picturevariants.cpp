@@ -244,6 +244,26 @@ private slots:
         const int mid = drawn.height() / 2;
         QVERIFY(outline.contains(QPoint(int(4 * ratio), mid)));
     }
+
+    // The logical pixels a device region touches: a shape in logical pixels
+    // that leaves none of the device pixels out.
+    void logicalCover_data() {
+        QTest::addColumn<double>("ratio");
+        QTest::addColumn<QRect>("device");
+        QTest::addColumn<QRect>("logical");
+        QTest::newRow("1") << 1.0 << QRect(3, 4, 5, 6) << QRect(3, 4, 5, 6);
+        QTest::newRow("2, even") << 2.0 << QRect(2, 4, 4, 2) << QRect(1, 2, 2, 1);
+        QTest::newRow("2, odd") << 2.0 << QRect(1, 1, 1, 1) << QRect(0, 0, 1, 1);
+        QTest::newRow("2, odd end") << 2.0 << QRect(2, 2, 3, 1) << QRect(1, 1, 2, 1);
+        QTest::newRow("1.5, across two") << 1.5 << QRect(1, 0, 1, 1) << QRect(0, 0, 2, 1);
+        QTest::newRow("1.25") << 1.25 << QRect(5, 5, 5, 5) << QRect(4, 4, 4, 4);
+    }
+    void logicalCover() {
+        QFETCH(double, ratio);
+        QFETCH(QRect, device);
+        QFETCH(QRect, logical);
+        QCOMPARE(Skins::logicalCover(QRegion(device), ratio), QRegion(logical));
+    }
 };
 
 QTEST_MAIN(TstPictureVariants)

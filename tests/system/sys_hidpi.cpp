@@ -119,9 +119,11 @@ QString startClock(QProcess& clock, const QString& dir, const QString& scale) {
     return id;
 }
 
-void endClock(QProcess& clock, const QString& id) {
-    X::xdo({"windowactivate", "--sync", id, "key", "--window", id, "F10"});
-    if (!clock.waitForFinished(10000)) {
+// Ends the clock politely (SIGTERM, as at logout): it stores everything and
+// ends with exit code 0.
+void endClock(QProcess& clock) {
+    clock.terminate();
+    if (!clock.waitForFinished(20000)) {
         clock.kill();
         clock.waitForFinished();
     }
@@ -220,13 +222,14 @@ private slots:
         // blue 1x picture cannot give.
         if (withVariant && f == 2)
             QCOMPARE(shot.pixel(32, 30) & 0xFFFFFF, picture.pixel(32, 30) & 0xFFFFFF);
-        endClock(clock, id);
+        endClock(clock);
         QCOMPARE(clock.exitCode(), 0);
     }
 
     // A 2048 x 2048 magenta and white checkerboard: an outline of two million
-    // rectangles, more than one X request may carry. The clock shows it, cut
-    // exactly, and stays.
+    // rectangles, more than one X request may carry and more than the X
+    // server copes with. The clock shows it with a coarser outline, stays,
+    // and ends as asked.
     void outlineOfMillionsOfRectangles() {
         QTemporaryDir dir;
         QImage board(2048, 2048, QImage::Format_RGB32);
@@ -244,11 +247,11 @@ private slots:
         const QString id = startClock(clock, dir.path(), "1");
         QVERIFY2(!id.isEmpty(), "the clock shows its window");
         QRegion shape;
-        QTRY_VERIFY_WITH_TIMEOUT((shape = xShape(id)).rectCount() == 2048 * 1024, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!(shape = xShape(id)).isEmpty(), 30000);
+        QVERIFY(shape.rectCount() <= 32765);
         QCOMPARE(shape.boundingRect(), QRect(0, 0, 2048, 2048));
-        QVERIFY(shape.contains(QPoint(0, 0)) && !shape.contains(QPoint(1, 0)));
         QCOMPARE(clock.state(), QProcess::Running);
-        endClock(clock, id);
+        endClock(clock);
         QCOMPARE(clock.exitStatus(), QProcess::NormalExit);
         QCOMPARE(clock.exitCode(), 0);
     }

@@ -178,7 +178,10 @@ void setWindowShape(QWidget* window, const QRegion& deviceShape) {
     if (!keeper)
         keeper = new ShapeKeeper(window);
     const QRegion bounded = boundedShape(deviceShape);
-    if (bounded.rectCount() != deviceShape.rectCount())
+    // Said once for a shape, not at each switch between the faces.
+    static int said = -1;
+    if (bounded.rectCount() != deviceShape.rectCount() && deviceShape.rectCount() != said &&
+        (said = deviceShape.rectCount()) > 0)
         std::fprintf(stderr,
                      "%s: the window's outline has %d pieces, more than %d; it is drawn "
                      "in coarser steps.\n",

@@ -17,6 +17,7 @@
 #include "desktop/windowshape.h"
 #include "skin/modskin.h"
 #include "skin/picture.h"
+#include "skin/picturevariants.h"
 #include "skin/region.h"
 
 #include <QCloseEvent>
@@ -486,11 +487,13 @@ void frmMain::showFace(bool hidden, QRgb key) {
     lblClock->setVisible(!hidden);
     // The outline of the picture as drawn, in device pixels. A face without
     // a picture, or one that is all transparent, leaves the window a plain
-    // rectangle (no shape): an empty shape would make the clock invisible
-    // and unreachable.
+    // rectangle: an empty shape would make the clock invisible and
+    // unreachable.
     QRegion shape;
     if (!picture.isNull())
         shape = Skins::bitmapToRegion(picture, key);
+    if (shape.isEmpty())
+        shape = QRegion(QRect(QPoint(), Skins::deviceSize(size(), pictureScale())));
     Desktop::setWindowShape(this, shape);
 }
 

@@ -295,7 +295,8 @@ void TestPicture::sampleSkinPictures() {
         const QString path = it.next();
         const Skins::PictureLoad loaded = Skins::loadPicture(path);
         QVERIFY2(loaded.ok(), qPrintable(path));
-        const QImage plain = QImage(path).convertToFormat(QImage::Format_ARGB32);
+        QImage plain = QImage(path).convertToFormat(QImage::Format_ARGB32);
+        plain.setDevicePixelRatio(1); // Qt reads "@2x" in a file name as a ratio
         QCOMPARE(loaded.picture.convertToFormat(QImage::Format_ARGB32), plain);
         ++pictures;
     }

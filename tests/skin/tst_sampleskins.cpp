@@ -260,7 +260,7 @@ private slots:
                      qPrintable(name + ": the window shape is neither empty nor a rectangle"));
         }
         // Each picture has its @2x variant beside it: twice the size, the
-        // same outline to within one of its pixels, and drawn at that size,
+        // same outline to within one pixel of the small picture, and drawn at that size,
         // not enlarged from the small picture.
         i = 0;
         for (const QString& name : {shownName, hiddenName}) {
@@ -281,15 +281,17 @@ private slots:
             for (int y = 0; y < b.height(); ++y) {
                 for (int x = 0; x < b.width(); ++x) {
                     const bool cutBig = isCut(b.pixel(x, y), key);
-                    bool nearSmallEdge = false;
+                    // Beyond the small picture's edge counts as cut.
+                    auto smallCut = [&](int sx, int sy) {
+                        return sx < 0 || sy < 0 || sx >= a.width() || sy >= a.height() ||
+                               isCut(a.pixel(sx, sy), key);
+                    };
+                    bool withinOnePixel = false;
                     for (int dy = -1; dy <= 1; ++dy)
-                        for (int dx = -1; dx <= 1; ++dx) {
-                            const int sx = qBound(0, (x + dx) / 2, a.width() - 1);
-                            const int sy = qBound(0, (y + dy) / 2, a.height() - 1);
-                            nearSmallEdge = nearSmallEdge || isCut(a.pixel(sx, sy), key) !=
-                                                                 isCut(a.pixel(x / 2, y / 2), key);
-                        }
-                    if (cutBig != isCut(a.pixel(x / 2, y / 2), key) && !nearSmallEdge)
+                        for (int dx = -1; dx <= 1; ++dx)
+                            withinOnePixel =
+                                withinOnePixel || smallCut(x / 2 + dx, y / 2 + dy) == cutBig;
+                    if (!withinOnePixel)
                         ++outlineOff;
                     notDoubled += b.pixel(x, y) != a.pixel(x / 2, y / 2);
                 }

@@ -8,6 +8,7 @@
 #include "clock/clockkeys.h"
 #include "clock/csystrayicon.h"
 #include "clock/endreport.h"
+#include "clock/facescale.h"
 #include "clock/frmmenu.h"
 #include "clock/menucommands.h"
 #include "clock/placement.h"
@@ -20,8 +21,10 @@
 #include "core/twips.h"
 #include "desktop/compositor.h"
 #include "desktop/windowhints.h"
+#include "desktop/windowshape.h"
 #include "skin/modskin.h"
 #include "skin/picture.h"
+#include "skin/picturevariants.h"
 #include "skin/region.h"
 
 #include <QCloseEvent>
@@ -56,30 +59,6 @@ int toPixels(double twips, double twipsPerPixel) {
 
 } // namespace
 
-ImageHolder::ImageHolder(const QString& name, QWidget* parent) : QWidget(parent) {
-    setObjectName(name);
-    setVisible(false);
-}
-
-QImage ImageHolder::drawnForm(const QImage& picture, bool translucent, QRgb key) {
-    return translucent ? Skins::translucentFace(picture, key) : Skins::hardEdges(picture);
-}
-
-void ImageHolder::setPicture(const QImage& picture, bool translucent, QRgb key) {
-    m_picture = picture;
-    m_translucent = translucent;
-    m_key = key;
-    resize(picture.size());
-}
-
-void ImageHolder::redraw(bool translucent, QRgb key) {
-    if (translucent == m_translucent && (key == m_key || !translucent))
-        return;
-    // The file's soft edges and the earlier key colour's pixels are gone by
-    // now; what is left is drawn the new way.
-    setPicture(drawnForm(m_picture, translucent, key), translucent, key);
-}
-
 frmMain::frmMain(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Dialmere"));
@@ -107,6 +86,7 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_AlwaysShowToolTips);
     imgShow = new ImageHolder(QStringLiteral("imgShow"), this);
     imgHide = new ImageHolder(QStringLiteral("imgHide"), this);
+    new ScaleWatch(this, [this] { followScale(); });
 
     // Armed for each second on the wall clock; setting the clock wakes it.
     timTimer = new Desktop::RealtimeTimer(this);
@@ -479,27 +459,32 @@ void frmMain::applySkin(const Skins::SkinData& data, QPoint place) {
     const QRgb key = Skins::colourValueToRgb(data.transColor);
     // Each picture in the form this window draws, made once for a file that
     // is both faces. A picture that did not load leaves the earlier one.
-    const QImage shown = ImageHolder::drawnForm(data.shown.image, m_translucent, key);
-    const QImage hidden = data.hidden.image.cacheKey() == data.shown.image.cacheKey()
-                              ? shown
-                              : ImageHolder::drawnForm(data.hidden.image, m_translucent, key);
+    // Drawn for this window's screen (the reader chose each file's variant
+    // for it).
+    const double ratio = pictureScale();
+    const QImage shown = ImageHolder::drawnForm(data.shown.image, m_translucent, key, ratio);
+    const QImage hidden =
+        data.hidden.image.cacheKey() == data.shown.image.cacheKey()
+            ? shown
+            : ImageHolder::drawnForm(data.hidden.image, m_translucent, key, ratio);
     if (data.shown.loaded())
-        imgShow->setPicture(shown, m_translucent, key);
+        imgShow->setPicture(shown, m_translucent, key, data.shown.path);
     else
-        imgShow->redraw(m_translucent, key);
+        imgShow->redraw(m_translucent, key, ratio);
     if (data.hidden.loaded())
-        imgHide->setPicture(hidden, m_translucent, key);
+        imgHide->setPicture(hidden, m_translucent, key, data.hidden.path);
     else
-        imgHide->redraw(m_translucent, key);
+        imgHide->redraw(m_translucent, key, ratio);
 
     // An Olvo skin's window takes the size of its shown picture; without any
     // picture it keeps the default size rather than shrinking to nothing.
     QSize size(Skins::SkinReader::DefaultWidthTwips, Skins::SkinReader::DefaultHeightTwips);
     if (data.windowTwips)
         size = *data.windowTwips;
-    else if (const QImage& picture = imgShow->picture(); !picture.isNull())
-        size = QSize(int(Skins::roundToRange(picture.width() * tx, INT32_MIN, INT32_MAX)),
-                     int(Skins::roundToRange(picture.height() * ty, INT32_MIN, INT32_MAX)));
+    else if (!imgShow->picture().isNull())
+        size = QSize(
+            int(Skins::roundToRange(imgShow->logicalSize().width() * tx, INT32_MIN, INT32_MAX)),
+            int(Skins::roundToRange(imgShow->logicalSize().height() * ty, INT32_MIN, INT32_MAX)));
     setGeometryTwips(int(std::lround(place.x() * tx)), int(std::lround(place.y() * ty)),
                      size.width(), size.height());
 
@@ -551,18 +536,21 @@ void frmMain::setCaptionStyle(const Skins::CaptionStyle& style) {
 }
 
 void frmMain::showFace(bool hidden, QRgb key) {
+    m_faceHidden = hidden;
+    m_faceKey = key;
     const QImage& picture = (hidden ? imgHide : imgShow)->picture();
     setFace(picture);
     lblClock->setVisible(!hidden);
-    // A face without a picture, or one that is all transparent, leaves the
-    // window a plain rectangle: an empty shape would make the clock invisible
-    // and unreachable.
+    // The outline of the picture as drawn, in device pixels. A face without
+    // a picture, or one that is all transparent, leaves the window a plain
+    // rectangle: an empty shape would make the clock invisible and
+    // unreachable.
     QRegion shape;
     if (!picture.isNull())
         shape = Skins::bitmapToRegion(picture, key);
     if (shape.isEmpty())
-        shape = QRegion(rect());
-    setMask(shape);
+        shape = QRegion(QRect(QPoint(), Skins::deviceSize(size(), pictureScale())));
+    Desktop::setWindowShape(this, shape);
 }
 
 void frmMain::setCaptionAutoSize(bool on) {
@@ -603,7 +591,7 @@ void frmMain::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     if (m_translucent && m_face.isNull())
         painter.fillRect(rect(), palette().window()); // no face: a plain window
-    painter.drawImage(0, 0, m_face);                  // one picture pixel per logical pixel
+    painter.drawImage(0, 0, m_face);                  // one picture pixel per device pixel
 }
 
 void frmMain::keyPressEvent(QKeyEvent* event) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "clock/docking.h"
+#include "clock/imageholder.h"
 #include "clock/skin.h"
 #include "clock/ticklogic.h"
 #include "core/drag.h"
@@ -26,30 +27,6 @@ namespace Dialmere::Clock {
 class CSystrayIcon;
 class Skin;
 class frmMenu;
-
-// An invisible picture holder (imgShow, imgHide): it takes the size of the
-// picture put into it. It keeps the picture once, as the window draws it:
-// with hard edges for a window cut to a shape, or with the file's own alpha
-// and the key colour made transparent for a translucent window.
-class ImageHolder : public QWidget {
-    Q_OBJECT
-public:
-    explicit ImageHolder(const QString& name, QWidget* parent);
-    // As the window draws it.
-    const QImage& picture() const { return m_picture; }
-    // Takes `picture`, which is drawn as it is (see drawnForm()).
-    void setPicture(const QImage& picture, bool translucent, QRgb key);
-    // Brings a picture kept from an earlier load to the way the window now
-    // draws: a compositor may have come or gone, a key colour changed.
-    void redraw(bool translucent, QRgb key);
-    // `picture`, as the file has it, in the form a window draws.
-    static QImage drawnForm(const QImage& picture, bool translucent, QRgb key);
-
-private:
-    QImage m_picture;
-    bool m_translucent = false;
-    QRgb m_key = 0;
-};
 
 class frmMain : public QWidget, private TickHost, private SkinHost {
     Q_OBJECT
@@ -204,6 +181,10 @@ private:
     void setCaptionStyle(const Skins::CaptionStyle& style);
     // Applies OnTop to the window without moving, resizing or hiding it.
     void applyOnTop();
+    // The window's screen has another scale now: its faces and outline
+    // drawn again for it (facescale.cpp).
+    void followScale();
+    double pictureScale() const override;
 
     // Arms the timer for the tick after the one at `now`.
     void scheduleTick(const QDateTime& now);
@@ -233,6 +214,8 @@ private:
     bool m_quitFromMenu = false; // a person chose Quit: a box may say what was lost
     bool m_lingering = false;    // ended, but for the box that says so
     bool m_placeOnShow = false;  // the stored place awaits the skin's size
+    bool m_faceHidden = false;  // the face on display is the hidden one
+    QRgb m_faceKey = 0;
 };
 
 } // namespace Dialmere::Clock

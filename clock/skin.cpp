@@ -57,7 +57,8 @@ bool Skin::InitSkin() {
         return false;
     }
     const Skins::SkinData data = Skins::SkinReader::read(
-        dir, name, skinType, Core::twipsPerPixelX(), Core::twipsPerPixelY());
+        dir, name, skinType, Core::twipsPerPixelX(), Core::twipsPerPixelY(),
+        Skins::SkinReader::Pictures::Both, m_host.pictureScale());
     readSkinInfo(data);
     m_host.applySkin(data, place);
     storeSkinPlace(dir, name);

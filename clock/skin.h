@@ -47,6 +47,9 @@ public:
     virtual void setHideMode(bool on) = 0;
     // Parent of the load's message boxes and dialog.
     virtual QWidget* messageParent() = 0;
+    // Device pixels per logical pixel on the window's screen: the skin's
+    // pictures are read in the variant for it.
+    virtual double pictureScale() const { return 1.0; }
 };
 
 class Skin {

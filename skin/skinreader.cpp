@@ -3,6 +3,7 @@
 #include "core/keys.h"
 #include "skin/inireader.h"
 #include "skin/modskin.h"
+#include "skin/picturevariants.h"
 #include "skin/skinfiles.h"
 #include "skin/skinformat.h"
 
@@ -72,9 +73,10 @@ std::optional<SkinInfo> readInfo(const SkinFile& f) {
     return SkinInfo{f.slot(1), f.slot(2), f.slot(3), f.slot(4), f.slot(5)};
 }
 
-// The shown and the hidden picture (those asked for); a file named for both is
-// decoded once and the two share its pixels.
-void readPictures(const SkinFile& f, SkinReader::Pictures which, SkinData& data) {
+// The shown and the hidden picture (those asked for), each in its variant
+// for a screen of `ratio`; a file named for both is decoded once and the two
+// share its pixels.
+void readPictures(const SkinFile& f, SkinReader::Pictures which, SkinData& data, double ratio) {
     QString shown, hidden;
     if (f.olvo) {
         shown = picturePath(f.dir, QLatin1String(SkinFormat::OlvoShownPicture));
@@ -90,7 +92,7 @@ void readPictures(const SkinFile& f, SkinReader::Pictures which, SkinData& data)
         shown.clear();
     else if (which == SkinReader::Pictures::Shown)
         hidden.clear();
-    auto load = [&f](const QString& file) {
+    auto load = [&f, ratio](const QString& file) {
         SkinPicture picture;
         picture.path = file;
         if (file.isEmpty())
@@ -101,7 +103,7 @@ void readPictures(const SkinFile& f, SkinReader::Pictures which, SkinData& data)
             return picture;
         }
         // As the file has it: the window decides on its edges.
-        PictureLoad loaded = loadPicture(file, Edges::Soft);
+        PictureLoad loaded = loadPictureForScale(file, ratio, Edges::Soft);
         picture.image = std::move(loaded.picture);
         picture.error = loaded.error;
         return picture;
@@ -208,12 +210,13 @@ namespace SkinReader {
 namespace {
 
 SkinData readText(const QString& dir, const QString& name, const QString& type, QString text,
-                  double twipsPerPixelX, double twipsPerPixelY, Pictures pictures) {
+                  double twipsPerPixelX, double twipsPerPixelY, Pictures pictures,
+                  double devicePixelRatio) {
     const SkinFile file(dir, name, type, std::move(text), twipsPerPixelX, twipsPerPixelY);
     SkinData data;
     data.type = type;
     data.info = readInfo(file);
-    readPictures(file, pictures, data);
+    readPictures(file, pictures, data, devicePixelRatio);
     readWindowSize(file, data);
     readPlaceAndSize(file, data);
     readLook(file, data.caption);
@@ -224,19 +227,19 @@ SkinData readText(const QString& dir, const QString& name, const QString& type, 
 } // namespace
 
 SkinData read(const QString& dir, const QString& name, const QString& type, double twipsPerPixelX,
-              double twipsPerPixelY, Pictures pictures) {
+              double twipsPerPixelY, Pictures pictures, double devicePixelRatio) {
     return readText(dir, name, type, decodeIniText(readIniFileBytes(dir + name)), twipsPerPixelX,
-                    twipsPerPixelY, pictures);
+                    twipsPerPixelY, pictures, devicePixelRatio);
 }
 
 SkinData readAnyFormat(const QString& dir, const QString& name, double twipsPerPixelX,
-                       double twipsPerPixelY, Pictures pictures) {
+                       double twipsPerPixelY, Pictures pictures, double devicePixelRatio) {
     const QByteArray bytes = readIniFileBytes(dir + name);
     QString type = bytes.isEmpty() ? QString() : SkinFormat::recogniseTypeFromBytes(bytes);
     if (type.isEmpty())
         type = QLatin1String(Core::Keys::Skin::TypeOwn);
     return readText(dir, name, type, decodeIniText(bytes), twipsPerPixelX, twipsPerPixelY,
-                    pictures);
+                    pictures, devicePixelRatio);
 }
 
 } // namespace SkinReader

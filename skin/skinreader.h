@@ -86,15 +86,18 @@ enum class Pictures { Both, Shown, Hidden };
 // Reads the skin file `dir` + `name` with the key table of `type` ("px" and
 // "ol" their own, any other text "dm"), turning pixels into twips with the
 // factors given. Loads every picture it names (or those asked for), a file
-// named twice once. The skin file is read once for all of it.
+// named twice once, in its variant for a screen of `devicePixelRatio` (see
+// loadPictureForScale). The skin file is read once for all of it.
 SkinData read(const QString& dir, const QString& name, const QString& type, double twipsPerPixelX,
-              double twipsPerPixelY, Pictures pictures = Pictures::Both);
+              double twipsPerPixelY, Pictures pictures = Pictures::Both,
+              double devicePixelRatio = 1.0);
 
 // The same for a skin whose format is not known yet (the skin browser's):
 // read as the format its sections tell (SkinFormat::recogniseType), "dm" when
 // they tell none. The type found is SkinData::type. Still one read of the file.
 SkinData readAnyFormat(const QString& dir, const QString& name, double twipsPerPixelX,
-                       double twipsPerPixelY, Pictures pictures = Pictures::Both);
+                       double twipsPerPixelY, Pictures pictures = Pictures::Both,
+                       double devicePixelRatio = 1.0);
 
 } // namespace SkinReader
 

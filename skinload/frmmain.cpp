@@ -8,6 +8,7 @@
 #include "skin/inireader.h"
 #include "skin/modskin.h"
 #include "skin/picture.h"
+#include "skin/picturevariants.h"
 #include "skin/region.h"
 #include "skinload/filelists.h"
 #include "skinload/links.h"
@@ -328,7 +329,8 @@ void frmMain::showSkinPreview(const QString& folder, const QString& name) {
     // Read as the clock reads the file's format, so an imported skin shows its
     // own texts and picture too.
     const Skins::SkinData skin =
-        SkinChoice::readSkin(folder, name, Skins::SkinReader::Pictures::Shown);
+        SkinChoice::readSkin(folder, name, Skins::SkinReader::Pictures::Shown,
+                             imgPreview->devicePixelRatioF());
     const std::array<QString, 5> texts = SkinChoice::previewTexts(skin);
     setCaption(lblName, texts[0]);
     setCaption(lblAuthor, texts[1]);
@@ -342,16 +344,31 @@ void frmMain::showSkinPreview(const QString& folder, const QString& name) {
 void frmMain::showPreviewPicture(const Skins::SkinPicture& face, qint32 transparent) {
     if (!face.loaded())
         return; // none named, missing, refused or no picture: the earlier one stays
-    // The clock's edges without a compositor: the same hard edges drawn.
+    // The clock's edges without a compositor: the same hard edges drawn, of
+    // the variant the reader took for the box's screen.
+    const double ratio = imgPreview->devicePixelRatioF();
     QImage picture = Skins::hardEdges(face.image);
+    picture.setDevicePixelRatio(face.image.devicePixelRatio());
     // Drawn at the box's corner at its own size: what lies beyond the box is
     // never seen, so it is neither kept nor shaped.
-    const QSize box = imgPreview->size();
-    if (picture.width() > box.width() || picture.height() > box.height())
+    const qreal factor = picture.devicePixelRatio();
+    const QSize box = Skins::deviceSize(imgPreview->size(), factor);
+    if (picture.width() > box.width() || picture.height() > box.height()) {
         picture = picture.copy(0, 0, qMin(picture.width(), box.width()),
                                qMin(picture.height(), box.height()));
-    imgPreview->setPicture(picture,
-                           Skins::bitmapToRegion(picture, Skins::colourValueToRgb(transparent)));
+        picture.setDevicePixelRatio(factor);
+    }
+    const QRgb key = Skins::colourValueToRgb(transparent);
+    if (ratio == 1.0 && factor == 1.0) {
+        imgPreview->setPicture(picture, Skins::bitmapToRegion(picture, key));
+        return;
+    }
+    // On a scaled screen the cut is finer than the box's logical pixels: the
+    // picture, in the screen's device pixels, is drawn with its cut pixels
+    // clear, and the box's shape takes in every logical pixel it touches.
+    const QImage drawn =
+        Skins::pictureForDevice(Skins::withKeyCut(picture, key), ratio, std::nullopt, true);
+    imgPreview->setPicture(drawn, Skins::logicalCover(Skins::bitmapToRegion(drawn, key), ratio));
 }
 
 void frmMain::imgPreview_DblClick() {
@@ -361,7 +378,8 @@ void frmMain::imgPreview_DblClick() {
     const Skins::SkinData skin =
         SkinChoice::readSkin(filSkin->path(), filSkin->fileName(),
                              m_hiddenPictureMode ? Skins::SkinReader::Pictures::Hidden
-                                                 : Skins::SkinReader::Pictures::Shown);
+                                                 : Skins::SkinReader::Pictures::Shown,
+                             imgPreview->devicePixelRatioF());
     showPreviewPicture(m_hiddenPictureMode ? skin.hidden : skin.shown, skin.transColor);
 }
 

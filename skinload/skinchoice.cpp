@@ -37,9 +37,9 @@ QString typeOf(const QString& file) {
 }
 
 Skins::SkinData readSkin(const QString& folder, const QString& name,
-                         Skins::SkinReader::Pictures pictures) {
+                         Skins::SkinReader::Pictures pictures, double devicePixelRatio) {
     return Skins::SkinReader::readAnyFormat(dirText(folder), name, Core::twipsPerPixelX(),
-                                            Core::twipsPerPixelY(), pictures);
+                                            Core::twipsPerPixelY(), pictures, devicePixelRatio);
 }
 
 std::array<QString, 5> previewTexts(const Skins::SkinData& skin) {

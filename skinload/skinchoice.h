@@ -36,9 +36,10 @@ bool isSkinFile(const QString& file);
 QString typeOf(const QString& file);
 
 // The skin `name` in `folder` as the preview shows it: read by the clock's skin
-// reader, as the format its sections tell, with the pictures asked for.
+// reader, as the format its sections tell, with the pictures asked for in
+// their variant for a screen of `devicePixelRatio`.
 Skins::SkinData readSkin(const QString& folder, const QString& name,
-                         Skins::SkinReader::Pictures pictures);
+                         Skins::SkinReader::Pictures pictures, double devicePixelRatio = 1.0);
 
 // The texts of the five information labels for a skin read: its own, or for a
 // skin that carries none (Pendrix) the clock's note and four empty texts.

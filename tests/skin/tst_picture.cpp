@@ -324,6 +324,7 @@ void TestPicture::sampleSkinPictures() {
         const Skins::PictureLoad loaded = Skins::loadPicture(path);
         QVERIFY2(loaded.ok(), qPrintable(path));
         QImage plain = QImage(path).convertToFormat(QImage::Format_ARGB32);
+        plain.setDevicePixelRatio(1); // Qt reads "@2x" in a file name as a ratio
         for (int y = 0; y < plain.height(); ++y) {
             for (int x = 0; x < plain.width(); ++x) {
                 const QRgb c = plain.pixel(x, y);

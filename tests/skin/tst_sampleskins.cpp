@@ -1,5 +1,6 @@
 // The sample skins we ship: complete, consistent, good-looking at the edges,
-// readable, and exactly what tools/skingen draws.
+// readable, with a picture for screens of twice the scale, and exactly what
+// tools/skingen draws.
 #include "skin/inireader.h"
 #include "skin/modskin.h"
 #include "skin/picture.h"
@@ -305,6 +306,49 @@ private slots:
                 QVERIFY2(!hard.isEmpty() && !(shape - hard).isEmpty() && (hard - shape).isEmpty(),
                          qPrintable(name + ": cut at half opacity, a smaller face is left"));
             }
+        }
+        // Each picture has its @2x variant beside it: twice the size, the
+        // same outline to within one pixel of the small picture, and drawn at that size,
+        // not enlarged from the small picture.
+        i = 0;
+        for (const QString& name : {shownName, hiddenName}) {
+            const QImage& small = faces[i++];
+            const QString variant =
+                name.left(name.lastIndexOf('.')) + "@2x" + name.mid(name.lastIndexOf('.'));
+            const QImage big(dir.filePath(variant));
+            QVERIFY2(!big.isNull(), qPrintable(variant + " loads"));
+            QCOMPARE(big.size(), small.size() * 2);
+            if (variant.endsWith(".bmp", Qt::CaseInsensitive))
+                QCOMPARE(bmpBitsPerPixel(dir.filePath(variant)), 24);
+            const QString problems = outlineProblems(big, transparentColour(skin));
+            QVERIFY2(problems.isEmpty(), qPrintable(variant + ": " + problems));
+            const QRgb key = transparentColour(skin);
+            int outlineOff = 0, notDoubled = 0;
+            const QImage a = small.convertToFormat(QImage::Format_ARGB32);
+            const QImage b = big.convertToFormat(QImage::Format_ARGB32);
+            for (int y = 0; y < b.height(); ++y) {
+                for (int x = 0; x < b.width(); ++x) {
+                    const bool cutBig = isCut(b.pixel(x, y), key);
+                    // Beyond the small picture's edge counts as cut.
+                    auto smallCut = [&](int sx, int sy) {
+                        return sx < 0 || sy < 0 || sx >= a.width() || sy >= a.height() ||
+                               isCut(a.pixel(sx, sy), key);
+                    };
+                    bool withinOnePixel = false;
+                    for (int dy = -1; dy <= 1; ++dy)
+                        for (int dx = -1; dx <= 1; ++dx)
+                            withinOnePixel =
+                                withinOnePixel || smallCut(x / 2 + dx, y / 2 + dy) == cutBig;
+                    if (!withinOnePixel)
+                        ++outlineOff;
+                    notDoubled += b.pixel(x, y) != a.pixel(x / 2, y / 2);
+                }
+            }
+            QVERIFY2(
+                outlineOff == 0,
+                qPrintable(QString("%1: %2 pixels off the outline").arg(variant).arg(outlineOff)));
+            QVERIFY2(notDoubled > b.width() * b.height() / 20,
+                     qPrintable(variant + ": drawn at its size, not enlarged"));
         }
         const QImage& shown = faces[0];
         const QImage& hidden = faces[1];

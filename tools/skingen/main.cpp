@@ -38,19 +38,27 @@ QRgb cutColour(Cut cut) {
     return qRgba(0, 0, 0, 0);
 }
 
+// The scale the skins are drawn at: 1 for the pictures the INI files name,
+// then 2 for their "@2x" variants. Everything is drawn in the pictures'
+// logical pixels on a canvas of this many device pixels each, so a variant
+// is drawn at its own resolution, never enlarged from the small picture.
+int gScale = 1;
+
 // Every face is painted anti-aliased onto a canvas of its dark rim colour, and
 // only then cut to a hard, non-anti-aliased outline. So the edge pixels that
 // stay blend with the rim and never with the cut colour: a skin cut out of
 // magenta shows no pink fringe on the desktop, and a PNG face has no partly
 // transparent edge pixels, which a window without compositing cannot show.
 QImage canvas(int width, int height, const QColor& rim) {
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    QImage image(width * gScale, height * gScale, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(gScale);
     image.fill(rim);
     return image;
 }
 
 QImage cutOut(const QImage& art, const QPainterPath& outline, Cut cut) {
     QImage mask(art.size(), QImage::Format_ARGB32_Premultiplied);
+    mask.setDevicePixelRatio(art.devicePixelRatio());
     mask.fill(Qt::transparent);
     {
         QPainter p(&mask);
@@ -166,13 +174,30 @@ public:
     explicit Writer(QString root) : m_root(std::move(root)) {}
     bool ok() const { return m_ok; }
 
+    // Texts are written once, at scale 1.
     void text(const QString& name, const QByteArray& bytes) {
+        if (gScale != 1)
+            return;
         QFile f(prepare(name));
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
             fail(name);
     }
+    // At a scale above 1 the picture goes to its variant's name, beside the
+    // picture: "face.png" drawn at 2 is "face@2x.png".
     void image(const QString& name, const QImage& image) {
+        if (gScale != 1)
+            return write(variantName(name), image);
+        write(name, image);
+    }
+
+private:
+    static QString variantName(const QString& name) {
+        const int dot = name.lastIndexOf('.');
+        return name.left(dot) + QString("@%1x").arg(gScale) + name.mid(dot);
+    }
+    void write(const QString& name, const QImage& image) {
         QImage out = image;
+        out.setDevicePixelRatio(1);
         // .bmp pictures are plain 24-bit files, which every reader takes.
         if (name.endsWith(".bmp"))
             out = image.convertToFormat(QImage::Format_RGB888);
@@ -180,7 +205,6 @@ public:
             fail(name);
     }
 
-private:
     QString prepare(const QString& name) {
         const QString path = m_root + "/" + name;
         QDir().mkpath(path.section('/', 0, -2));
@@ -640,7 +664,11 @@ void verdigris(Writer& out) {
 QImage softCut(const QImage& art, const QPainterPath& outline, qreal shadowDrop, int shadowRadius,
                int shadowAlpha) {
     const int w = art.width(), h = art.height();
+    // Drawn in the art's device pixels: the outline in its logical units, the
+    // shadow's blur as wide on the screen at every scale.
+    shadowRadius *= gScale;
     QImage cover(art.size(), QImage::Format_ARGB32_Premultiplied);
+    cover.setDevicePixelRatio(art.devicePixelRatio());
     cover.fill(Qt::transparent);
     QImage drop = cover;
     {
@@ -680,6 +708,7 @@ QImage softCut(const QImage& art, const QPainterPath& outline, qreal shadowDrop,
     }
 
     QImage out(art.size(), QImage::Format_ARGB32);
+    out.setDevicePixelRatio(art.devicePixelRatio());
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             const int c = qAlpha(cover.pixel(x, y));                     // face, 0-255
@@ -905,12 +934,17 @@ int main(int argc, char** argv) {
         return usage();
 
     Writer skins(args.first());
-    ember(skins);
-    tidewater(skins);
-    almanac(skins);
-    marshLight(skins);
-    verdigris(skins);
-    lumen(skins);
+    // Every skin twice: its pictures, then their @2x variants.
+    for (const int scale : {1, 2}) {
+        gScale = scale;
+        ember(skins);
+        tidewater(skins);
+        almanac(skins);
+        marshLight(skins);
+        verdigris(skins);
+        lumen(skins);
+    }
+    gScale = 1;
     bool ok = skins.ok();
     if (!iconDir.isEmpty()) {
         Writer icons(iconDir);

@@ -2,6 +2,7 @@
 
 #include "app/keysignal.h"
 #include "app/seams.h"
+#include "clock/caption.h"
 #include "clock/csystrayicon.h"
 #include "clock/frmmenu.h"
 #include "clock/placement.h"
@@ -23,7 +24,6 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -91,8 +91,11 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent) {
     setTranslucent(Desktop::compositorRunning());
     resize(Skins::SkinReader::DefaultWidthTwips / 15, Skins::SkinReader::DefaultHeightTwips / 15);
 
-    lblClock = new QLabel(this);
+    lblClock = new Caption(this);
     lblClock->setObjectName(QStringLiteral("lblClock"));
+    lblClock->setBackdrop([this](QPainter& painter, const QRect& rect) {
+        Caption::paintFace(painter, rect, m_face, m_translucent, palette().window());
+    });
     lblClock->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblClock->move(0, 0);
     lblClock->installEventFilter(this);

@@ -17,11 +17,11 @@
 namespace Dialmere::App {
 class KeySignalReceiver;
 }
-class QLabel;
 class QTimer;
 
 namespace Dialmere::Clock {
 
+class Caption;
 class CSystrayIcon;
 class Skin;
 class frmMenu;
@@ -146,7 +146,7 @@ public:
     void setGeometryTwips(int left, int top, int width, int height);
     const TickLogic& tickLogic() const { return m_tick; }
 
-    QLabel* lblClock = nullptr;
+    Caption* lblClock = nullptr;
     QTimer* timTimer = nullptr;
     ImageHolder* imgShow = nullptr;
     ImageHolder* imgHide = nullptr;

@@ -2,6 +2,7 @@
 // the face and by the caption, snapping to the edges, double-clicks, the
 // quick-show trigger, the popup menu, tray events, and the key signals.
 #include "app/keysignal.h"
+#include "clock/caption.h"
 #include "clock/frmmain.h"
 #include "clock/frmmenu.h"
 #include "clock/skin.h"

@@ -11,7 +11,7 @@ set -eu
 packages=(
     cmake g++ make pkg-config ccache
     qt6-base-dev qt6-base-dev-tools libgl-dev libx11-dev qt6-l10n-tools qt6-tools-dev qt6-translations-l10n
-    libcanberra-dev
+    libcanberra0
     fonts-dejavu-core
 )
 for set in "$@"; do

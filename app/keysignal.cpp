@@ -1,5 +1,7 @@
 #include "app/keysignal.h"
 
+#include "app/instancelock.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -7,7 +9,6 @@
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QWidget>
@@ -199,8 +200,7 @@ bool KeySignalReceiver::listen() {
     // Two clocks starting at the same moment must not both find the socket
     // stale and take it from each other. Without the lock after the wait we go
     // on anyway: a start is never refused for it.
-    QLockFile lock(name + QLatin1String(".lock"));
-    lock.tryLock(StartLockTimeoutMs);
+    const InstanceLock lock(name + QLatin1String(".lock"), StartLockTimeoutMs);
 
     QLocalSocket probe;
     probe.connectToServer(name);

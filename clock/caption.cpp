@@ -203,6 +203,7 @@ void Caption::resizeEvent(QResizeEvent* event) {
 void Caption::forgetFont() {
     m_glyphs.clear();
     m_pairs.clear();
+    m_alphabet.clear();
     m_ascent = -1;
 }
 
@@ -230,6 +231,8 @@ const Caption::Glyph& Caption::glyph(QChar c) {
     g.advance = line.width;
     g.ink = fm.boundingRect(c);
     g.alone = simple && line.runs.size() == 1 && line.runs.first().glyphIndexes().size() == 1;
+    if (g.alone)
+        g.index = line.runs.first().glyphIndexes().first();
     g.text = QStaticText(text);
     g.text.setTextFormat(Qt::PlainText);
     QTextOption option;
@@ -239,9 +242,57 @@ const Caption::Glyph& Caption::glyph(QChar c) {
     return *m_glyphs.insert(u, g);
 }
 
+void Caption::learnPairs(const QString& more) {
+    QString alphabet = m_alphabet.isEmpty() ? QStringLiteral("0123456789: ") : m_alphabet;
+    for (QChar c : more)
+        if (!alphabet.contains(c) && glyph(c).alone)
+            alphabet += c;
+    if (alphabet == m_alphabet)
+        return;
+    m_alphabet = alphabet;
+    // Each ordered pair once: the Lyndon words of length one and two in
+    // order ("0", "01", "02", ..., "1", "12", ...), and the first character
+    // again to close the cycle.
+    QString line;
+    for (qsizetype i = 0; i < alphabet.size(); ++i) {
+        line += alphabet.at(i);
+        for (qsizetype j = i + 1; j < alphabet.size(); ++j) {
+            line += alphabet.at(i);
+            line += alphabet.at(j);
+        }
+    }
+    line += alphabet.at(0);
+    const Line laid = layOut(line, font(), this);
+    QList<quint32> glyphs;
+    QList<QPointF> positions;
+    for (const QGlyphRun& run : laid.runs) {
+        glyphs += run.glyphIndexes();
+        positions += run.positions();
+    }
+    if (glyphs.size() != line.size())
+        return; // something joined or split: pairs are judged one by one
+    for (qsizetype i = 0; i + 1 < line.size(); ++i) {
+        const Glyph& a = glyph(line.at(i));
+        const Glyph& b = glyph(line.at(i + 1));
+        const bool plain = a.alone && b.alone && glyphs[i] == a.index && glyphs[i + 1] == b.index &&
+                           positions[i + 1].x() - positions[i].x() == a.advance;
+        const quint32 key = (quint32(line.at(i).unicode()) << 16) | line.at(i + 1).unicode();
+        // A pair that is plain in one place and not in another is not plain.
+        auto it = m_pairs.find(key);
+        if (it == m_pairs.end())
+            m_pairs.insert(key, plain);
+        else
+            *it = *it && plain;
+    }
+}
+
 bool Caption::plainPair(QChar a, QChar b) {
     const quint32 key = (quint32(a.unicode()) << 16) | b.unicode();
     auto it = m_pairs.constFind(key);
+    if (it != m_pairs.cend())
+        return *it;
+    learnPairs(m_text);
+    it = m_pairs.constFind(key);
     if (it != m_pairs.cend())
         return *it;
     // The pair laid out together must be the two characters' own glyphs at

@@ -53,10 +53,14 @@ private:
         QStaticText text;
         qreal advance = 0;
         QRectF ink;         // from the pen position on the baseline
+        quint32 index = 0;  // the font's glyph
         bool alone = false; // drawn alone with the pixels of a whole line
     };
     const Glyph& glyph(QChar c);
     bool plainPair(QChar a, QChar b);
+    // Judges every pair of the digits and of `more` at once, from one line
+    // that holds each pair (a de Bruijn sequence of the characters).
+    void learnPairs(const QString& more);
     // Places each character of the text; false when it is drawn whole.
     bool place();
     // The pixels character `i` at `x` can touch.
@@ -76,6 +80,7 @@ private:
     qreal m_leading = 0;
     QHash<char16_t, Glyph> m_glyphs;
     QHash<quint32, bool> m_pairs;
+    QString m_alphabet; // the characters learnPairs has judged
 };
 
 } // namespace Dialmere::Clock

@@ -76,10 +76,14 @@ protected:
     void paintEvent(QPaintEvent*) override { QPainter(this).drawImage(0, 0, face); }
 };
 
-// What the window's buffer holds now, after the repaints Qt has pending.
+// What the window's buffer holds now, after the repaints Qt has pending. A
+// new size comes back from the platform as an event, and the repaint it
+// calls for is posted after it: a few rounds deliver each step's events.
 QImage onScreen(QWidget* window) {
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
+    for (int round = 0; round < 4; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
     QPaintDevice* device = window->backingStore()->paintDevice();
     if (!device || device->devType() != QInternal::Image)
         return {};

@@ -19,7 +19,7 @@ for set in "$@"; do
     run) ;;
     test)
         packages+=(
-            xvfb xauth openbox xdotool trayer x11-utils x11-apps weston qt6-wayland xcompmgr strace
+            xvfb xauth openbox xdotool trayer x11-utils x11-apps weston qt6-wayland xcompmgr strace valgrind
             python3 clang libclang-rt-14-dev clang-format libbenchmark-dev libxcb-damage0-dev
         )
         ;;

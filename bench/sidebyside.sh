@@ -5,7 +5,7 @@
 # With BEFORE_DIR naming a second build folder, that build's clock runs beside
 # them as "Dialmere before" (one run gives before and after at once).
 #   bench/sidebyside.sh [--smoke] [--seconds N] [--runs N]
-# --seconds: how long the idle figures are taken (default 300: at least 300
+# --seconds: how long the idle figures are taken (default 310: at least 300
 # caption changes, so the p99 is one; fewer and the row says maximum); the
 # hide-mode and skin-browser figures take at most 60 s of it;
 # --runs: how many interleaved starts give the start-up median (default 7);
@@ -21,7 +21,7 @@ build=$(cd "${BUILD_DIR:-$repo/build}" 2>/dev/null && pwd) || {
     exit 2
 }
 args=("$@")
-seconds=300
+seconds=310
 runs=7
 smoke=0
 while [ $# -gt 0 ]; do

@@ -1,12 +1,12 @@
 #include "app/keysignalreceiver.h"
 
+#include "app/instancelock.h"
 #include "app/keysignal.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
 #include <QTimer>
 #include <QWidget>
 
@@ -88,8 +88,7 @@ bool KeySignalReceiver::listen() {
     // Two clocks starting at the same moment must not both find the socket
     // stale and take it from each other. Without the lock after the wait we go
     // on anyway: a start is never refused for it.
-    QLockFile lock(name + QLatin1String(".lock"));
-    lock.tryLock(StartLockTimeoutMs);
+    const InstanceLock lock(name + QLatin1String(".lock"), StartLockTimeoutMs);
 
     QLocalSocket probe;
     probe.connectToServer(name);

@@ -6,6 +6,11 @@
 //   dm_xwatch mapped [--class C] -- CMD  starts CMD; prints the milliseconds
 //                                        from exec to its first window being
 //                                        mapped, then ends CMD
+//   dm_xwatch painted [--class C] -- CMD starts CMD; prints the milliseconds
+//                                        from exec to the first drawing
+//                                        (DAMAGE) on its mapped window and the
+//                                        CPU milliseconds it used until then,
+//                                        then ends CMD
 //   dm_xwatch keymapped SOCKET KEY WINDOW sends KEY to the clock's key socket;
 //                                        prints the milliseconds until WINDOW
 //                                        is mapped again
@@ -17,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <dirent.h>
 #include <poll.h>
 #include <string>
 #include <sys/socket.h>
@@ -211,6 +217,84 @@ int mapped(const std::string& cls, char** argv) {
     return report(start, at, "no window of the program was mapped within 20 s");
 }
 
+// CPU time of all threads of `pid` in ms, from the scheduler's own count.
+double cpuMs(pid_t pid) {
+    const std::string dir = "/proc/" + std::to_string(pid) + "/task";
+    double ns = 0;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d)) {
+            if (e->d_name[0] == '.')
+                continue;
+            if (FILE* f = std::fopen((dir + "/" + e->d_name + "/schedstat").c_str(), "r")) {
+                unsigned long long run = 0;
+                if (std::fscanf(f, "%llu", &run) == 1)
+                    ns += double(run);
+                std::fclose(f);
+            }
+        }
+        closedir(d);
+    }
+    return ns / 1e6;
+}
+
+// As mapped(), to the first drawing on a mapped window of the child: a
+// program may map first and draw later. Every new top-level window gets a
+// DAMAGE watch when it is made, before anything can be drawn on it.
+int painted(const std::string& cls, char** argv) {
+    xcb_screen_t* screen = nullptr;
+    xcb_connection_t* c = connect(&screen);
+    const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_damage_id);
+    if (!ext || !ext->present)
+        fail("the X server has no DAMAGE extension");
+    std::free(xcb_damage_query_version_reply(c, xcb_damage_query_version(c, 1, 1), nullptr));
+    const xcb_atom_t pidAtom = atom(c, "_NET_WM_PID");
+    selectEvents(c, screen->root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
+    xcb_flush(c);
+    const double start = monotonicMs();
+    const pid_t child = fork();
+    if (child < 0)
+        fail("fork failed");
+    if (child == 0) {
+        execvp(argv[0], argv);
+        _exit(127);
+    }
+    auto isOurs = [&](xcb_window_t w) {
+        return windowPid(c, w, pidAtom) == child || (!cls.empty() && windowClass(c, w) == cls);
+    };
+    auto isMapped = [&](xcb_window_t w) {
+        auto* a = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr);
+        const bool m = a && a->map_state != XCB_MAP_STATE_UNMAPPED;
+        std::free(a);
+        return m;
+    };
+    double at = -1, cpu = -1;
+    while (at < 0) {
+        xcb_generic_event_t* e = nextEvent(c, 20000);
+        if (!e)
+            break;
+        const double now = monotonicMs();
+        const int type = e->response_type & 0x7f;
+        if (type == XCB_CREATE_NOTIFY) {
+            const xcb_window_t w = reinterpret_cast<xcb_create_notify_event_t*>(e)->window;
+            xcb_damage_create(c, xcb_generate_id(c), w, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+            xcb_flush(c);
+        } else if (type == ext->first_event + XCB_DAMAGE_NOTIFY) {
+            const xcb_window_t w = reinterpret_cast<xcb_damage_notify_event_t*>(e)->drawable;
+            if (isOurs(w) && isMapped(w)) {
+                at = now;
+                cpu = cpuMs(child);
+            }
+        }
+        std::free(e);
+    }
+    endChild(child);
+    xcb_disconnect(c);
+    if (at < 0)
+        fail("no window of the program was drawn on within 20 s");
+    std::printf("%.1f %.1f\n", at - start, cpu);
+    return 0;
+}
+
 int keyMapped(const char* socketPath, const char* key, xcb_window_t window) {
     xcb_screen_t* screen = nullptr;
     xcb_connection_t* c = connect(&screen);
@@ -252,7 +336,7 @@ int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "damage" && argc == 4)
         return damage(xcb_window_t(std::strtoul(argv[2], nullptr, 0)), std::atof(argv[3]));
-    if (mode == "mapped" && argc > 3) {
+    if ((mode == "mapped" || mode == "painted") && argc > 3) {
         std::string cls;
         int i = 2;
         if (std::strcmp(argv[i], "--class") == 0 && argc > i + 1) {
@@ -260,12 +344,13 @@ int main(int argc, char** argv) {
             i += 2;
         }
         if (i < argc && std::strcmp(argv[i], "--") == 0 && i + 1 < argc)
-            return mapped(cls, argv + i + 1);
+            return mode == "mapped" ? mapped(cls, argv + i + 1) : painted(cls, argv + i + 1);
     }
     if (mode == "keymapped" && argc == 5)
         return keyMapped(argv[2], argv[3], xcb_window_t(std::strtoul(argv[4], nullptr, 0)));
     std::fprintf(stderr, "usage: dm_xwatch damage WINDOW SECONDS\n"
                          "       dm_xwatch mapped [--class C] -- CMD...\n"
+                         "       dm_xwatch painted [--class C] -- CMD...\n"
                          "       dm_xwatch keymapped SOCKET KEY WINDOW\n");
     return 2;
 }

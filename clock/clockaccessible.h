@@ -14,9 +14,9 @@ namespace Dialmere::Clock {
 namespace ClockAccessible {
 
 // Makes the clock's window a window named "Dialmere" to assistive
-// technology, and its caption report the text it shows now without Qt
-// announcing each new text. Before either is first asked for.
-void installFor(QWidget* window, QWidget* caption);
+// technology (before it is first asked for). The caption reports the text it
+// shows itself, and announces nothing on its own.
+void installFor(QWidget* window);
 
 // The minute check: puts `description` on the window and announces the
 // caption's name once.

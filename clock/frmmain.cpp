@@ -4,6 +4,7 @@
 #include "app/keysignal.h"
 #include "app/keysignalreceiver.h"
 #include "app/seams.h"
+#include "clock/caption.h"
 #include "clock/clockaccessible.h"
 #include "clock/clockkeys.h"
 #include "clock/csystrayicon.h"
@@ -33,7 +34,6 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -72,12 +72,15 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent) {
     setTranslucent(Desktop::compositorRunning());
     resize(Skins::SkinReader::DefaultWidthTwips / 15, Skins::SkinReader::DefaultHeightTwips / 15);
 
-    lblClock = new QLabel(this);
+    lblClock = new Caption(this);
     lblClock->setObjectName(QStringLiteral("lblClock"));
+    lblClock->setBackdrop([this](QPainter& painter, const QRect& rect) {
+        Caption::paintFace(painter, rect, m_face, m_translucent, palette().window());
+    });
     lblClock->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblClock->move(0, 0);
     lblClock->installEventFilter(this);
-    ClockAccessible::installFor(this, lblClock);
+    ClockAccessible::installFor(this);
     // Moves without a button pressed start the quick-show.
     setMouseTracking(true);
     // The date tooltip is for a clock that sits on the desktop, which is

@@ -20,10 +20,10 @@
 namespace Dialmere::App {
 class KeySignalReceiver;
 }
-class QLabel;
 
 namespace Dialmere::Clock {
 
+class Caption;
 class CSystrayIcon;
 class Skin;
 class frmMenu;
@@ -131,7 +131,7 @@ public:
     void setGeometryTwips(int left, int top, int width, int height);
     const TickLogic& tickLogic() const { return m_tick; }
 
-    QLabel* lblClock = nullptr;
+    Caption* lblClock = nullptr;
     Desktop::RealtimeTimer* timTimer = nullptr;
     ImageHolder* imgShow = nullptr;
     ImageHolder* imgHide = nullptr;

@@ -11,7 +11,7 @@ set -eu
 packages=(
     cmake g++ make pkg-config ccache
     qt6-base-dev qt6-base-dev-tools libgl-dev libx11-dev qt6-l10n-tools qt6-tools-dev qt6-translations-l10n
-    libcanberra-dev libxcb-shape0-dev
+    libcanberra0 libxcb-shape0-dev
     fonts-dejavu-core
 )
 for set in "$@"; do
@@ -19,7 +19,7 @@ for set in "$@"; do
     run) ;;
     test)
         packages+=(
-            xvfb xauth openbox xdotool trayer x11-utils x11-apps weston qt6-wayland xcompmgr strace
+            xvfb xauth openbox xdotool trayer x11-utils x11-apps weston qt6-wayland xcompmgr strace valgrind
             python3 python3-pyatspi at-spi2-core dbus clang libclang-rt-14-dev clang-format libbenchmark-dev libxcb-damage0-dev
         )
         ;;

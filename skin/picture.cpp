@@ -1,5 +1,7 @@
 #include "skin/picture.h"
 
+#include "skin/pictureformat.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -115,7 +117,9 @@ QImage translucentFace(QImage picture, QRgb transparent) {
 
 PictureLoad decodePicture(QIODevice* device, Edges edges) {
     const qint64 start = device->pos();
-    QImageReader reader(device);
+    // The format named from the file's first bytes: no other plugin is loaded.
+    QImageReader reader(device, pictureFormat(device->peek(16)));
+    reader.setAutoDetectImageFormat(false);
     reader.setAutoTransform(false); // one file pixel to one window pixel
     if (!isRasterFormat(reader.format()))
         return refused(PictureError::NotAPicture);

@@ -2,6 +2,7 @@
 // place kept on a screen, the on-top layer, the tick through the window, and
 // the one quit path that stores everything.
 #include "app/keysignal.h"
+#include "clock/caption.h"
 #include "clock/csystrayicon.h"
 #include "clock/frmmain.h"
 #include "clock/frmmenu.h"
@@ -14,7 +15,6 @@
 
 #include <QAction>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTimer>
@@ -104,7 +104,7 @@ void TestClockWindow::emptyStoreDefaults() {
     // Where no face is drawn: a colour of the palette, never the skins' key.
     QVERIFY(frm->palette().color(QPalette::Window) != QColor(255, 0, 255));
     QCOMPARE(frm->timTimer->objectName(), QString("timTimer"));
-    QVERIFY(frm->findChild<QLabel*>("lblClock"));
+    QVERIFY(frm->findChild<Caption*>("lblClock"));
     QVERIFY(!frm->windowIcon().isNull());
 }
 

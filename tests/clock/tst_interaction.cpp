@@ -3,6 +3,7 @@
 // quick-show trigger, the popup menu, tray events, and the key signals.
 #include "app/keysignal.h"
 #include "app/keysignalreceiver.h"
+#include "clock/caption.h"
 #include "clock/frmmain.h"
 #include "clock/frmmenu.h"
 #include "clock/skin.h"

@@ -2,6 +2,7 @@
 // window's outline, and how a load finds its skin (file dialog for imports,
 // DMSkinLoad for the own format).
 #include "app/keysignal.h"
+#include "clock/caption.h"
 #include "clock/frmmain.h"
 #include "clock/frmmenu.h"
 #include "clock/skin.h"
@@ -31,10 +32,10 @@ static TestEnv testEnv;
 
 namespace {
 
-QColor textColour(const QLabel* l) {
+QColor textColour(const QWidget* l) {
     return l->palette().color(QPalette::WindowText);
 }
-QColor backColour(const QLabel* l) {
+QColor backColour(const QWidget* l) {
     return l->palette().color(QPalette::Window);
 }
 QString storedSkin(const Core::Keys::Entry<QString>& key) {

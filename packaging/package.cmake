@@ -25,12 +25,13 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${DIALMERE_HOMEPAGE})
 # The libraries the programs link come from dpkg-shlibdeps. Recommended: the
 # skins name DejaVu Sans (fontconfig falls back to another font without it),
-# the alarm's "Default Sound" is the freedesktop sound theme's (a beep without
-# it), Wayland without an X server needs Qt's Wayland plugin, and Qt's own
+# the alarm's "Default Sound" is the freedesktop sound theme's, played by
+# libcanberra, which the clock opens only when an alarm sounds (a beep without
+# either), Wayland without an X server needs Qt's Wayland plugin, and Qt's own
 # dialog texts come in the user's language from its translations.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
-    "fonts-dejavu-core, sound-theme-freedesktop, qt6-wayland, qt6-translations-l10n")
+    "fonts-dejavu-core, libcanberra0, sound-theme-freedesktop, qt6-wayland, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 

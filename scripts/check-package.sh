@@ -24,10 +24,10 @@ dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' || {
     echo "check: Depends lacks the Qt libraries (dpkg-shlibdeps did not run?)"
     exit 1
 }
-# What the features use without needing it: the alarm's sound theme, Qt's
-# Wayland plugin and Qt's own translations.
+# What the features use without needing it: the alarm's sound library and
+# theme, Qt's Wayland plugin and Qt's own translations.
 recommends=$(dpkg-deb -f "$deb" Recommends | tr -d ' ' | tr ',' '\n')
-for wanted in sound-theme-freedesktop qt6-wayland qt6-translations-l10n; do
+for wanted in libcanberra0 sound-theme-freedesktop qt6-wayland qt6-translations-l10n; do
     grep -qx "$wanted" <<<"$recommends" || {
         echo "check: Recommends lacks $wanted"
         exit 1

@@ -10,9 +10,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace Dialmere::Core {
-#endif
 
 FileRead readRegularFile(const QString& path, qint64 maxBytes, QByteArray& bytes,
                          Oversize oversize) {

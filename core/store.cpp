@@ -416,7 +416,6 @@ IniDocument::IniDocument(const QByteArray& input) {
     // looks at the sections in the order of their names: of two sections
     // that give the same key ([a] b\c= and [a/b] c=), the one whose name
     // sorts last wins. The key keeps the place of its first line.
-    QHash<QString, QString> from; // the prefix each key was last taken from
     QString prefix;
     Statements statements(data);
     Statements::Statement s;
@@ -433,10 +432,10 @@ IniDocument::IniDocument(const QByteArray& input) {
         if (it == m_entries.end()) {
             it = m_entries.insert(key, Entry());
             it->position = m_next++;
-        } else if (prefix < from.value(key)) {
+        } else if (prefix < it->section) {
             continue;
         }
-        from.insert(key, prefix);
+        it->section = prefix;
         it->text = valueText(raw);
         it->reusable = endsItsStatement(raw);
         it->raw = it->reusable ? raw.toByteArray() : QByteArray();

@@ -138,6 +138,7 @@ private:
         bool reusable = false; // they stand; not for a set() text
         QString text;
         qint64 position = 0; // where it is written: the place of its first line
+        QString section;     // the section its text was read from ("Name/")
     };
     QHash<QString, Entry> m_entries;
     qint64 m_next = 0;

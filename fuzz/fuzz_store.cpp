@@ -69,8 +69,8 @@ void compareWithQSettings(const QByteArray& bytes, const Core::Store::IniDocumen
             check(v.toString() == doc.value(path));
         }
         // Every text key QSettings finds is ours too (names decode alike),
-        // perhaps under a path with empty parts that QSettings drops.
-        QSet<QString> ours;
+        // as it stands or with the empty parts that QSettings may drop.
+        QSet<QString> ours(paths.cbegin(), paths.cend());
         for (const QString& path : paths)
             ours.insert(path.split(QLatin1Char('/'), Qt::SkipEmptyParts).join(QLatin1Char('/')));
         const QStringList theirs = s.allKeys();

@@ -1,8 +1,7 @@
 #include "core/store.h"
 
-#include "core/safefile.h"
-
 #include "core/conversions.h"
+#include "core/safefile.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -11,422 +10,396 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QMap>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QRandomGenerator>
 #include <QSaveFile>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QStringDecoder>
-#include <QSysInfo>
 #include <QThread>
 
 #include <algorithm>
 #include <cstdio>
-#include <memory>
+#include <utility>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
+#endif
 
 namespace Dialmere::Core {
-#endif
 
 namespace Store {
 
 // ---------------------------------------------------------------------------
-// The INI form. The reader follows QSettings' own reading step by step, so a
-// file means the same to both; the writer writes what QSettings writes for a
-// text value.
+// The INI form. What a file means is what QSettings reads from it (the fuzz
+// target fuzz_store holds the two side by side), except that a value with
+// unquoted commas is the text as it stands, not a list.
 
 namespace {
 
-enum CharTrait { Space = 1, Special = 2 };
-
-int charTrait(char c) {
-    switch (c) {
-    case '\t':
-    case ' ':
-        return Space;
-    case '\n':
-    case '\r':
-        return Space | Special;
-    case '"':
-    case ';':
-    case '=':
-    case '\\':
-        return Special;
-    default:
-        return 0;
-    }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
 }
 
-// One logical line from `pos`: a line ends at an unquoted line break or
-// semicolon, a backslash takes the next character with it, and comment lines
-// are skipped. False at the end of the data.
-bool readLine(const QByteArray& data, qsizetype& pos, qsizetype& start, qsizetype& length,
-              qsizetype& equals) {
-    const qsizetype size = data.size();
-    bool inQuotes = false;
-    equals = -1;
-    start = pos;
-    while (start < size && (charTrait(data[start]) & Space))
-        ++start;
-    qsizetype i = start;
-    while (i < size) {
-        char c = data[i];
-        while (!(charTrait(c) & Special)) {
-            if (++i == size)
-                goto done;
-            c = data[i];
-        }
-        ++i;
-        if (c == '=') {
-            if (!inQuotes && equals == -1)
-                equals = i - 1;
-        } else if (c == '\n' || c == '\r') {
-            if (i == start + 1) {
-                ++start;
-            } else if (!inQuotes) {
-                --i;
-                goto done;
-            }
-        } else if (c == '\\') {
-            if (i < size) {
-                const char e = data[i++];
-                if (i < size) {
-                    const char e2 = data[i];
-                    if ((e == '\n' && e2 == '\r') || (e == '\r' && e2 == '\n'))
-                        ++i;
-                }
-            }
-        } else if (c == '"') {
-            inQuotes = !inQuotes;
-        } else { // ';'
-            if (i == start + 1) {
-                while (i < size && data[i] != '\n' && data[i] != '\r')
-                    ++i;
-                while (i < size && (charTrait(data[i]) & Space))
-                    ++i;
-                start = i;
-            } else if (!inQuotes) {
-                --i;
-                goto done;
-            }
-        }
-    }
-done:
-    pos = i;
-    length = i - start;
-    return length > 0;
-}
-
-// A section or key name: %XX and %UXXXX stand for one character, a
-// backslash for '/'.
-QString unescapeName(const QByteArray& raw) {
-    const QString s = QString::fromUtf8(raw);
-    QString out;
-    out.reserve(s.size());
-    qsizetype i = 0;
-    while (i < s.size()) {
-        const char16_t c = s[i].unicode();
-        if (c == u'\\') {
-            out += QLatin1Char('/');
-            ++i;
-            continue;
-        }
-        if (c != u'%' || i == s.size() - 1) {
-            out += QChar(c);
-            ++i;
-            continue;
-        }
-        qsizetype first = i + 1;
-        qsizetype digits = 2;
-        if (s[i + 1] == QLatin1Char('U')) {
-            ++first;
-            digits = 4;
-        }
-        if (first + digits > s.size()) {
-            out += QLatin1Char('%');
-            ++i;
-            continue;
-        }
-        bool ok = false;
-        const ushort code = QStringView(s).sliced(first, digits).toUShort(&ok, 16);
-        if (!ok) {
-            out += QLatin1Char('%');
-            ++i;
-            continue;
-        }
-        out += QChar(code);
-        i = first + digits;
-    }
-    return out;
-}
-
-void escapeName(const QString& name, QByteArray& out) {
-    static const char hex[] = "0123456789ABCDEF";
-    for (const QChar qc : name) {
-        uint c = qc.unicode();
-        if (c == '/') {
-            out += '\\';
-        } else if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                   c == '_' || c == '-' || c == '.') {
-            out += char(c);
-        } else if (c <= 0xFF) {
-            out += '%';
-            out += hex[c / 16];
-            out += hex[c % 16];
-        } else {
-            out += "%U";
-            out += hex[(c >> 12) & 15];
-            out += hex[(c >> 8) & 15];
-            out += hex[(c >> 4) & 15];
-            out += hex[c & 15];
-        }
-    }
-}
-
-void chopBlanks(QString& s, qsizetype limit) {
-    qsizetype n = s.size() - 1;
-    while (n >= limit && (s[n] == QLatin1Char(' ') || s[n] == QLatin1Char('\t')))
-        s.truncate(n--);
-}
-
-// The text of a value's bytes, with QSettings' quoting and escapes undone.
-// QSettings would split an unquoted comma into a list; such a value was typed
-// by hand ("DateFormat=mmm d, yyyy") and means the text as it stands, so a
-// comma is kept as an ordinary character.
-QString unescapeValue(const QByteArray& str) {
-    QString result;
-    bool inQuotes = false;
-    bool quoted = false;
-    char16_t code = 0;
-    qsizetype i = 0;
-    QStringDecoder fromUtf8(QStringDecoder::Utf8);
-    qsizetype chopLimit = 0;
-    const qsizetype size = str.size();
-
-skipSpaces:
-    while (i < size && (str[i] == ' ' || str[i] == '\t'))
-        ++i;
-normal:
-    chopLimit = result.size();
-    while (i < size) {
-        switch (str[i]) {
-        case '\\': {
-            ++i;
-            if (i >= size)
-                goto end;
-            const char e = str[i++];
-            static const char codes[][2] = {{'a', '\a'}, {'b', '\b'},  {'f', '\f'}, {'n', '\n'},
-                                            {'r', '\r'}, {'t', '\t'},  {'v', '\v'}, {'"', '"'},
-                                            {'?', '?'},  {'\'', '\''}, {'\\', '\\'}};
-            for (const auto& pair : codes) {
-                if (e == pair[0]) {
-                    result += QLatin1Char(pair[1]);
-                    goto normal;
-                }
-            }
-            if (e == 'x') {
-                code = 0;
-                if (i >= size)
-                    goto end;
-                const char h = str[i];
-                if ((h >= '0' && h <= '9') || (h >= 'a' && h <= 'f') || (h >= 'A' && h <= 'F'))
-                    goto hexEscape;
-            } else if (e >= '0' && e <= '7') {
-                code = char16_t(e - '0');
-                goto octEscape;
-            } else if (e == '\n' || e == '\r') {
-                if (i < size) {
-                    const char e2 = str[i];
-                    if ((e2 == '\n' || e2 == '\r') && e2 != e)
-                        ++i;
-                }
-            }
-            // any other escaped character is dropped
-            chopLimit = result.size();
-            break;
-        }
-        case '"':
-            ++i;
-            quoted = true;
-            inQuotes = !inQuotes;
-            if (!inQuotes)
-                goto skipSpaces;
-            break;
-        default: {
-            // Runs end where QSettings ends them (also at a comma), so that a
-            // broken UTF-8 sequence decodes exactly as it does there.
-            qsizetype j = i + 1;
-            while (j < size && str[j] != '\\' && str[j] != '"' && str[j] != ',')
-                ++j;
-            result += fromUtf8(QByteArrayView(str).sliced(i, j - i));
-            i = j;
-        }
-        }
-    }
-    if (!quoted)
-        chopBlanks(result, chopLimit);
-    goto end;
-
-hexEscape:
-    while (i < size) {
-        char h = str[i];
-        if (h >= 'a')
-            h = char(h - ('a' - 'A'));
-        if (h >= '0' && h <= '9')
-            code = char16_t((code << 4) + (h - '0'));
-        else if (h >= 'A' && h <= 'F')
-            code = char16_t((code << 4) + (h - 'A' + 10));
-        else
-            break;
-        ++i;
-    }
-    result += QChar(code);
-    if (i < size)
-        goto normal;
-    goto end;
-
-octEscape:
-    while (i < size && str[i] >= '0' && str[i] <= '7') {
-        code = char16_t((code << 3) + (str[i] - '0'));
-        ++i;
-    }
-    result += QChar(code);
-    if (i < size)
-        goto normal;
-
-end:
-    return result;
-}
-
-// The text a stored value stands for, after QSettings' '@' forms: "@@" is an
-// escaped '@', @String(...) a text holding NUL characters. Other types
-// (@Variant, @ByteArray, ...) only come from foreign writers; their text is
-// what stands inside, or the form itself.
-QString textOfValue(const QByteArray& raw) {
-    const QString s = unescapeValue(raw);
-    if (!s.startsWith(QLatin1Char('@')))
-        return s;
-    if (s.endsWith(QLatin1Char(')'))) {
-        if (s.startsWith(QLatin1String("@String(")))
-            return s.sliced(8).chopped(1);
-        if (s.startsWith(QLatin1String("@ByteArray(")))
-            return s.sliced(11).chopped(1);
-    }
-    if (s.startsWith(QLatin1String("@@")))
-        return s.sliced(1);
-    return s;
+bool isLineBreak(char c) {
+    return c == '\n' || c == '\r';
 }
 
 bool isHexDigit(char16_t c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
-// A text as QSettings writes it: '@' forms, quotes where a comma, semicolon,
-// equals sign or outer blank would otherwise be lost, and backslash escapes.
-// Beyond QSettings, a lone surrogate (no UTF-8 form) is written as \x escape.
-QByteArray escapeValue(QString text) {
-    if (text.contains(QChar(u'\0')))
-        text = QLatin1String("@String(") + text + QLatin1Char(')');
-    else if (text.startsWith(QLatin1Char('@')))
-        text.prepend(QLatin1Char('@'));
-    QByteArray out;
-    out.reserve(text.size() + 8);
-    bool quotes = false;
-    bool escapeNextIfDigit = false;
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = text[i].unicode();
-        if (c == ';' || c == ',' || c == '=')
-            quotes = true;
-        if (escapeNextIfDigit && isHexDigit(c)) {
-            out += "\\x" + QByteArray::number(c, 16);
-            continue;
+// The value of a digit in base 8 or 16, or -1.
+int digitValue(char d, int base) {
+    if (d >= '0' && d <= '9')
+        return d - '0' < base ? d - '0' : -1;
+    if (base == 16 && d >= 'a' && d <= 'f')
+        return d - 'a' + 10;
+    if (base == 16 && d >= 'A' && d <= 'F')
+        return d - 'A' + 10;
+    return -1;
+}
+
+// A file as a series of statements: a section header, "key=value", or a line
+// with neither, which is ignored. A statement ends at a line break or a
+// semicolon, but not inside double quotes, which may span lines; a backslash
+// keeps the next character (a CR LF or LF CR pair counts as one) from ending
+// or quoting anything. Blank lines, and comments from a semicolon at the
+// start of a statement to the end of its line, lie between statements.
+class Statements {
+public:
+    explicit Statements(QByteArrayView data) : m_data(data) {}
+
+    struct Statement {
+        QByteArrayView bytes;
+        qsizetype equals = -1; // the first '=' outside quotes, or -1
+    };
+
+    // False at the end of the data.
+    bool next(Statement& statement) {
+        skipGap();
+        const qsizetype size = m_data.size();
+        if (m_pos == size)
+            return false;
+        const qsizetype begin = m_pos;
+        bool quoted = false;
+        statement.equals = -1;
+        while (m_pos < size) {
+            const char c = m_data[m_pos];
+            if (!quoted && (isLineBreak(c) || c == ';'))
+                break;
+            ++m_pos;
+            if (c == '"') {
+                quoted = !quoted;
+            } else if (c == '=') {
+                if (!quoted && statement.equals < 0)
+                    statement.equals = m_pos - 1 - begin;
+            } else if (c == '\\' && m_pos < size) {
+                const char kept = m_data[m_pos++];
+                if (m_pos < size && isLineBreak(kept) && isLineBreak(m_data[m_pos]) &&
+                    m_data[m_pos] != kept)
+                    ++m_pos;
+            }
         }
-        escapeNextIfDigit = false;
-        switch (c) {
-        case '\0':
-            out += "\\0";
-            escapeNextIfDigit = true;
-            break;
-        case '\a':
-            out += "\\a";
-            break;
-        case '\b':
-            out += "\\b";
-            break;
-        case '\f':
-            out += "\\f";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        case '\v':
-            out += "\\v";
-            break;
-        case '"':
-        case '\\':
-            out += '\\';
-            out += char(c);
-            break;
-        default:
-            if (c <= 0x1F) {
-                out += "\\x" + QByteArray::number(c, 16);
-                escapeNextIfDigit = true;
-            } else if (c < 0x80) {
-                out += char(c);
-            } else if (QChar::isHighSurrogate(c) && i + 1 < n && text[i + 1].isLowSurrogate()) {
-                out += QStringView(text).sliced(i, 2).toUtf8();
-                ++i;
-            } else if (QChar::isSurrogate(c)) {
-                out += "\\x" + QByteArray::number(c, 16);
-                escapeNextIfDigit = true;
+        statement.bytes = m_data.sliced(begin, m_pos - begin);
+        return true;
+    }
+
+private:
+    void skipGap() {
+        const qsizetype size = m_data.size();
+        while (m_pos < size) {
+            const char c = m_data[m_pos];
+            if (c == ';') {
+                while (m_pos < size && !isLineBreak(m_data[m_pos]))
+                    ++m_pos;
+            } else if (isBlank(c) || isLineBreak(c)) {
+                ++m_pos;
             } else {
-                out += QStringView(text).sliced(i, 1).toUtf8();
+                return;
             }
         }
     }
-    if (quotes || (!out.isEmpty() && (out.front() == ' ' || out.back() == ' '))) {
+
+    QByteArrayView m_data;
+    qsizetype m_pos = 0;
+};
+
+// A section or key name as the file writes it: %XX and %UXXXX (hexadecimal)
+// stand for the character of that code, a backslash for '/', and anything
+// else, a '%' without valid digits too, for itself.
+QString nameFromFile(QByteArrayView bytes) {
+    const QString written = QString::fromUtf8(bytes);
+    const QStringView view(written);
+    QString name;
+    name.reserve(written.size());
+    qsizetype i = 0;
+    while (i < written.size()) {
+        const QChar c = written[i];
+        if (c == QLatin1Char('\\')) {
+            name += QLatin1Char('/');
+            ++i;
+            continue;
+        }
+        if (c == QLatin1Char('%')) {
+            const bool wide = i + 1 < written.size() && written[i + 1] == QLatin1Char('U');
+            const qsizetype digitsAt = i + (wide ? 2 : 1);
+            const qsizetype digits = wide ? 4 : 2;
+            bool ok = false;
+            ushort code = 0;
+            if (digitsAt + digits <= written.size())
+                code = view.sliced(digitsAt, digits).toUShort(&ok, 16);
+            if (ok) {
+                name += QChar(code);
+                i = digitsAt + digits;
+                continue;
+            }
+        }
+        name += c;
+        ++i;
+    }
+    return name;
+}
+
+// A name written so that nameFromFile() gives it back and no character of it
+// means anything to the statement reader: letters, digits, '_', '-' and '.'
+// as they are, '/' as a backslash, every other character as %XX or %UXXXX.
+void appendName(QByteArray& out, QStringView name) {
+    static const char digits[] = "0123456789ABCDEF";
+    for (const QChar qc : name) {
+        const char16_t c = qc.unicode();
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                           (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.';
+        if (plain) {
+            out += char(c);
+        } else if (c == '/') {
+            out += '\\';
+        } else {
+            out += '%';
+            if (c > 0xFF) {
+                out += 'U';
+                out += digits[c >> 12];
+                out += digits[(c >> 8) & 0xF];
+            }
+            out += digits[(c >> 4) & 0xF];
+            out += digits[c & 0xF];
+        }
+    }
+}
+
+// The text of a value's bytes (all after the '='). Blanks before the value
+// and, in a value without quotes, after it are not part of it. Double quotes
+// keep blanks, semicolons and commas; a backslash starts an escape: C's
+// letter escapes, \x and hexadecimal or \ and octal digits for the character
+// of that code, a line break to go on with the next line; with any other
+// character it stands for nothing. A value that ends inside an escape ends
+// there, blanks and all. The bytes between escapes and quotes are UTF-8,
+// decoded as one stream broken at commas (where a list's items would part),
+// so a broken sequence reads the same as QSettings reads it; like there, a
+// byte order mark at the start of that stream is dropped (the writer never
+// puts one there).
+class ValueText {
+public:
+    explicit ValueText(QByteArrayView bytes) : m_bytes(bytes) {}
+
+    QString read() {
+        skipBlanks();
+        while (m_pos < m_bytes.size()) {
+            const char c = m_bytes[m_pos];
+            if (c == '"') {
+                ++m_pos;
+                m_quotes = true;
+                m_inQuotes = !m_inQuotes;
+                if (!m_inQuotes)
+                    skipBlanks();
+            } else if (c == '\\') {
+                if (!readEscape())
+                    return m_text;
+                m_kept = m_text.size();
+            } else {
+                readPlain();
+            }
+        }
+        if (!m_quotes) {
+            qsizetype end = m_text.size();
+            while (end > m_kept &&
+                   (m_text[end - 1] == QLatin1Char(' ') || m_text[end - 1] == QLatin1Char('\t')))
+                --end;
+            m_text.truncate(end);
+        }
+        return m_text;
+    }
+
+private:
+    void skipBlanks() {
+        while (m_pos < m_bytes.size() && isBlank(m_bytes[m_pos]))
+            ++m_pos;
+    }
+
+    void readPlain() {
+        qsizetype end = m_pos + 1;
+        while (end < m_bytes.size() && m_bytes[end] != '\\' && m_bytes[end] != '"' &&
+               m_bytes[end] != ',')
+            ++end;
+        m_text += m_utf8(m_bytes.sliced(m_pos, end - m_pos));
+        m_pos = end;
+    }
+
+    // Digits of `base` (8 or 16) from m_pos as one character; the code wraps
+    // at 16 bits.
+    void readCode(int base) {
+        char16_t code = 0;
+        while (m_pos < m_bytes.size()) {
+            const int value = digitValue(m_bytes[m_pos], base);
+            if (value < 0)
+                break;
+            code = char16_t(code * base + value);
+            ++m_pos;
+        }
+        m_text += QChar(code);
+    }
+
+    // The escape at m_pos; false when the value ends inside it.
+    bool readEscape() {
+        ++m_pos; // the backslash
+        if (m_pos == m_bytes.size())
+            return false;
+        const char e = m_bytes[m_pos++];
+        static constexpr std::pair<char, char> letters[] = {
+            {'a', '\a'}, {'b', '\b'}, {'f', '\f'}, {'n', '\n'},  {'r', '\r'}, {'t', '\t'},
+            {'v', '\v'}, {'"', '"'},  {'?', '?'},  {'\\', '\\'}, {'\'', '\''}};
+        for (const auto& [letter, character] : letters) {
+            if (e == letter) {
+                m_text += QLatin1Char(character);
+                return true;
+            }
+        }
+        if (e >= '0' && e <= '7') {
+            --m_pos; // the first digit
+            readCode(8);
+        } else if (e == 'x') {
+            if (m_pos == m_bytes.size())
+                return false;
+            if (digitValue(m_bytes[m_pos], 16) >= 0)
+                readCode(16);
+        } else if (isLineBreak(e)) {
+            if (m_pos < m_bytes.size() && isLineBreak(m_bytes[m_pos]) && m_bytes[m_pos] != e)
+                ++m_pos;
+        }
+        return true;
+    }
+
+    QByteArrayView m_bytes;
+    qsizetype m_pos = 0;
+    QString m_text;
+    QStringDecoder m_utf8{QStringDecoder::Utf8};
+    qsizetype m_kept = 0; // trailing blanks before this are kept
+    bool m_quotes = false, m_inQuotes = false;
+};
+
+// The text a value stands for. A leading '@' marks QSettings' typed forms:
+// "@@" is an escaped '@', @String(...) a text; the inside of @ByteArray(...)
+// is taken as text too. Any other form, written by another program, is read
+// as the text it is.
+QString valueText(QByteArrayView bytes) {
+    const QString text = ValueText(bytes).read();
+    if (!text.startsWith(QLatin1Char('@')))
+        return text;
+    for (const QLatin1String form : {QLatin1String("@String("), QLatin1String("@ByteArray(")}) {
+        if (text.startsWith(form) && text.endsWith(QLatin1Char(')')))
+            return text.sliced(form.size(), text.size() - form.size() - 1);
+    }
+    return text.startsWith(QLatin1String("@@")) ? text.sliced(1) : text;
+}
+
+// A text written so that valueText() and QSettings read it back whole: a
+// leading '@' doubled, a backslash and a double quote escaped, line breaks
+// and tabs as letter escapes, and what has no plain form (other control
+// characters, a lone surrogate, U+FEFF, which a reader takes for a byte
+// order mark) as \x escapes; a hexadecimal digit after one is escaped too,
+// or it would join it. The text is quoted when it holds a comma, semicolon
+// or equals sign, or begins or ends with a blank.
+QByteArray valueBytes(QStringView text) {
+    QByteArray out;
+    out.reserve(text.size() + 2);
+    if (text.startsWith(QLatin1Char('@')))
+        out += '@';
+    bool quote =
+        !text.isEmpty() && (text.front() == QLatin1Char(' ') || text.back() == QLatin1Char(' '));
+    bool afterCode = false;
+    const auto code = [&out, &afterCode](char16_t c) {
+        out += "\\x" + QByteArray::number(c, 16);
+        afterCode = true;
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (afterCode && isHexDigit(c)) {
+            code(c);
+            continue;
+        }
+        afterCode = false;
+        if (c == '\\' || c == '"') {
+            out += '\\';
+            out += char(c);
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c < 0x20 || c == 0xFEFF) {
+            code(c);
+        } else if (c < 0x80) {
+            quote = quote || c == ',' || c == ';' || c == '=';
+            out += char(c);
+        } else if (QChar::isHighSurrogate(c) && i + 1 < text.size() &&
+                   text[i + 1].isLowSurrogate()) {
+            out += text.sliced(i++, 2).toUtf8();
+        } else if (QChar::isSurrogate(c)) {
+            code(c);
+        } else {
+            out += text.sliced(i, 1).toUtf8();
+        }
+    }
+    if (quote) {
         out.prepend('"');
         out += '"';
     }
     return out;
 }
 
-// Whether a value's bytes, written back as "key=<raw>" and a line break, read
-// as they did: not when they end inside quotes, in a lone backslash (only at
-// the very end of a file) or in an escaped line break, which would swallow
-// the next line.
-bool closesItsLine(const QByteArray& raw) {
-    // An escaped line break at the end (its line ended at a second one) would
-    // take our "\n" with it as one escaped "\r\n".
-    if (raw.endsWith('\r') || raw.endsWith('\n'))
+// Whether a value's bytes can be written back as they stand, followed by a
+// line break: not when they end inside quotes or an escape, or in an escaped
+// line break, all of which would take the line break with them.
+bool endsItsStatement(QByteArrayView bytes) {
+    if (bytes.isEmpty())
+        return true;
+    if (isLineBreak(bytes.back()))
         return false;
-    bool inQuotes = false;
-    const qsizetype n = raw.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char c = raw[i];
-        if (c == '"') {
-            inQuotes = !inQuotes;
-        } else if (c == '\\') {
-            if (i + 1 >= n)
-                return false;
-            ++i;
-        }
+    bool quoted = false;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '"')
+            quoted = !quoted;
+        else if (bytes[i] == '\\' && ++i == bytes.size())
+            return false;
     }
-    return !inQuotes;
+    return !quoted;
+}
+
+// The key prefix of a section header's name: "" for [General] (any case),
+// else the name and a '/'. [%General] stands for a section of that name.
+QString sectionPrefix(QByteArrayView header) {
+    QByteArrayView name = header.sliced(1);
+    const qsizetype close = name.indexOf(']');
+    if (close >= 0)
+        name = name.first(close);
+    name = name.trimmed();
+    if (name.compare("general", Qt::CaseInsensitive) == 0)
+        return QString();
+    if (name.compare("%general", Qt::CaseInsensitive) == 0)
+        return QString::fromLatin1(name.sliced(1)) + QLatin1Char('/');
+    return nameFromFile(name) + QLatin1Char('/');
 }
 
 } // namespace
@@ -436,69 +409,37 @@ QString IniDocument::path(const QString& section, const QString& key) {
 }
 
 IniDocument::IniDocument(const QByteArray& input) {
-    QByteArray data = input;
+    QByteArrayView data(input);
     if (data.startsWith("\xEF\xBB\xBF"))
-        data.remove(0, 3);
-
-    // The lines of each section, in QSettings' order: sections sorted by
-    // name, a repeated section's lines appended to its first.
-    struct Chunk {
-        QByteArray data;
-        qint64 order = 0; // where the section first appears
-    };
-    QMap<QString, Chunk> chunks;
-    qint64 sections = 0;
-    QString current;
-    qsizetype currentStart = 0;
-    qsizetype pos = 0, start = 0, length = 0, equals = 0;
-    auto flush = [&](qsizetype end) {
-        auto it = chunks.find(current);
-        if (it == chunks.end())
-            it = chunks.insert(current, Chunk{QByteArray(), sections++});
-        if (!it->data.isEmpty())
-            it->data += '\n';
-        it->data += data.mid(currentStart, end - currentStart);
-    };
-    while (readLine(data, pos, start, length, equals)) {
-        if (data[start] != '[')
+        data = data.sliced(3);
+    // When a key stands more than once, QSettings takes its last line, but
+    // looks at the sections in the order of their names: of two sections
+    // that give the same key ([a] b\c= and [a/b] c=), the one whose name
+    // sorts last wins. The key keeps the place of its first line.
+    QString prefix;
+    Statements statements(data);
+    Statements::Statement s;
+    while (statements.next(s)) {
+        if (s.bytes.front() == '[') {
+            prefix = sectionPrefix(s.bytes);
             continue;
-        flush(start);
-        const QByteArray line = data.mid(start, length);
-        const qsizetype close = line.indexOf(']');
-        const QByteArray name = (close < 0 ? line.mid(1) : line.mid(1, close - 1)).trimmed();
-        if (name.compare("general", Qt::CaseInsensitive) == 0) {
-            current.clear();
-        } else {
-            if (name.compare("%general", Qt::CaseInsensitive) == 0)
-                current = QString::fromLatin1(name.mid(1));
-            else
-                current = unescapeName(name);
-            current += QLatin1Char('/');
         }
-        currentStart = pos;
-    }
-    flush(data.size());
-
-    for (auto it = chunks.cbegin(); it != chunks.cend(); ++it) {
-        const QByteArray& chunk = it->data;
-        qsizetype p = 0;
-        qint64 line = 0;
-        while (readLine(chunk, p, start, length, equals)) {
-            if (equals < 0)
-                continue;
-            const QString key = it.key() + unescapeName(chunk.mid(start, equals - start).trimmed());
-            Entry entry;
-            entry.raw = chunk.mid(equals + 1, start + length - equals - 1);
-            entry.reusable = closesItsLine(entry.raw);
-            entry.text = textOfValue(entry.raw);
-            entry.position = (it->order << 32) + line++;
-            const auto old = m_entries.constFind(key);
-            if (old != m_entries.cend())
-                entry.position = std::min(entry.position, old->position);
-            m_entries.insert(key, std::move(entry));
+        if (s.equals < 0)
+            continue;
+        const QString key = prefix + nameFromFile(s.bytes.first(s.equals).trimmed());
+        const QByteArrayView raw = s.bytes.sliced(s.equals + 1);
+        auto it = m_entries.find(key);
+        if (it == m_entries.end()) {
+            it = m_entries.insert(key, Entry());
+            it->position = m_next++;
+        } else if (prefix < it->section) {
+            continue;
         }
+        it->section = prefix;
+        it->text = valueText(raw);
+        it->reusable = endsItsStatement(raw);
+        it->raw = it->reusable ? raw.toByteArray() : QByteArray();
     }
-    m_next = sections << 32;
 }
 
 std::optional<QString> IniDocument::value(const QString& path) const {
@@ -527,63 +468,56 @@ bool IniDocument::set(const QString& path, const QString& text) {
 }
 
 QByteArray IniDocument::bytes() const {
-    // A key goes into the section named by its path up to the last '/', so
-    // the key itself never holds a backslash (which could take the '=' with
-    // it); keys without '/' go into [General]. Sections and keys keep the
-    // order of the file, new ones come last.
-    struct Line {
-        qint64 place; // that of its section: the place of its first key
-        qint64 position;
-        QString section; // "G" for [General], else "S" and the section name
-        QString key;
-        const Entry* entry;
+    // Each key goes into the section its path names up to the last '/' (so
+    // a key is never written with a backslash, which could take the '=' with
+    // it); keys without one into [General]. Sections come in the order of
+    // their first key, keys in the order they had, new ones last.
+    QList<QHash<QString, Entry>::const_iterator> byPlace;
+    byPlace.reserve(m_entries.size());
+    for (auto it = m_entries.cbegin(); it != m_entries.cend(); ++it)
+        byPlace.append(it);
+    std::sort(byPlace.begin(), byPlace.end(),
+              [](const auto& a, const auto& b) { return a->position < b->position; });
+
+    struct Section {
+        bool general;
+        QString name;
+        QByteArray lines;
     };
-    QList<Line> lines;
-    lines.reserve(m_entries.size());
-    QHash<QString, qint64> place;
-    for (auto it = m_entries.cbegin(); it != m_entries.cend(); ++it) {
+    QList<Section> sections;
+    QHash<QString, qsizetype> sectionOf; // by prefix ("" for [General])
+    for (const auto& it : byPlace) {
         const QString& path = it.key();
         const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-        Line line{0, it->position,
-                  slash < 0 ? QStringLiteral("G") : QLatin1Char('S') + path.left(slash),
-                  slash < 0 ? path : path.mid(slash + 1), &*it};
-        auto p = place.find(line.section);
-        if (p == place.end())
-            place.insert(line.section, line.position);
-        else if (line.position < *p)
-            *p = line.position;
-        lines.append(std::move(line));
+        const QString prefix = path.first(slash + 1);
+        auto found = sectionOf.constFind(prefix);
+        if (found == sectionOf.cend()) {
+            found = sectionOf.insert(prefix, sections.size());
+            sections.append({slash < 0, prefix.chopped(slash < 0 ? 0 : 1), QByteArray()});
+        }
+        QByteArray& lines = sections[*found].lines;
+        appendName(lines, QStringView(path).sliced(slash + 1));
+        lines += '=';
+        lines += it->reusable ? it->raw : valueBytes(it->text);
+        lines += '\n';
     }
-    for (Line& line : lines)
-        line.place = place.value(line.section);
-    std::sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) {
-        return a.place != b.place ? a.place < b.place : a.position < b.position;
-    });
 
     QByteArray out;
-    const QString* section = nullptr;
-    for (const Line& line : lines) {
-        if (!section || *section != line.section) {
-            if (section)
-                out += '\n';
-            section = &line.section;
-            if (line.section == QLatin1String("G")) {
-                out += "[General]\n";
-            } else {
-                // An empty name ("[]") stands for paths that start with '/'.
-                QByteArray name;
-                escapeName(line.section.sliced(1), name);
-                out += '[';
-                if (name.compare("general", Qt::CaseInsensitive) == 0)
-                    out += '%';
-                out += name;
-                out += "]\n";
-            }
+    for (const Section& section : sections) {
+        if (!out.isEmpty())
+            out += '\n';
+        if (section.general) {
+            out += "[General]\n";
+        } else {
+            // An empty name ("[]") stands for paths that start with '/'.
+            QByteArray name;
+            appendName(name, section.name);
+            out += '[';
+            if (name.compare("general", Qt::CaseInsensitive) == 0)
+                out += '%';
+            out += name + "]\n";
         }
-        escapeName(line.key, out);
-        out += '=';
-        out += line.entry->reusable ? line.entry->raw : escapeValue(line.entry->text);
-        out += '\n';
+        out += section.lines;
     }
     return out;
 }
@@ -595,7 +529,7 @@ namespace {
 
 // How long a save waits for the lock while the program holding it shows no
 // progress (neither the store nor the lock changes). A save holds the lock for
-// about a millisecond; others saving at the same time only make it wait.
+// some milliseconds; others saving at the same time only make it wait.
 constexpr int kStallMs = 3000;
 
 // What tells one version of the store's file from another without reading it:
@@ -619,7 +553,6 @@ struct State {
     // that stamp may stand for the bytes (see settled()).
     Stamp stamp;
     bool trusted = false;
-    bool leftoversChecked = false;
 };
 
 State& state() {
@@ -733,116 +666,33 @@ QByteArray progressMark(const QString& path, const QString& lockPath) {
     return mark;
 }
 
-// The store's lock: the lock file QSettings and QLockFile use, in their form
-// (process id, program, host, machine and boot ids), so that each side sees
-// the other's. We make it ourselves without QLockFile's flush to disk (a lock
-// file needs none: it means nothing after a crash), and turn to QLockFile only
-// for a lock that looks left behind, as QLockFile takes one over safely.
-class StoreLock {
-public:
-    StoreLock() = default;
-    StoreLock(const StoreLock&) = delete;
-    StoreLock& operator=(const StoreLock&) = delete;
-    ~StoreLock() {
-#ifdef Q_OS_UNIX
-        if (!m_own.isEmpty())
-            ::unlink(m_own.constData());
-#endif
-    }
-
-    // Waits as long as the writers ahead of us make progress. A lock left by
-    // a killed program is taken over at once.
-    bool acquire(const QString& path, const QString& lockPath) {
-        QByteArray mark;
-        QElapsedTimer stalled;
-        int pause = 100; // microseconds
-        for (;;) {
-            const Try own = tryOwn(lockPath);
-            if (own == Try::Locked)
-                return true;
-            if (own == Try::Failed)
-                return false;
-            auto qt = std::make_unique<QLockFile>(lockPath);
-            if (qt->tryLock(0)) {
-                m_qt = std::move(qt);
-                return true;
-            }
-            if (qt->error() != QLockFile::LockFailedError)
-                return false;
-            const QByteArray now = progressMark(path, lockPath);
-            if (!stalled.isValid() || now != mark) {
-                mark = now;
-                stalled.start();
-                pause = 100;
-            } else if (stalled.elapsed() > kStallMs) {
-                return false;
-            }
-            // A save holds the lock for about a millisecond: while the others
-            // move on, look again soon, at a moment of our own; while nothing
-            // moves, a little later each time.
-            QThread::usleep(ulong(pause + QRandomGenerator::global()->bounded(400)));
-            pause = std::min(pause * 2, 20000);
+// Takes the store's lock, the one QSettings takes, so that every writer of
+// the file waits for the others. Waits as long as the writers ahead make
+// progress; a lock left by a killed program is taken over at once.
+bool lockStore(QLockFile& lock, const QString& path) {
+    QByteArray mark;
+    QElapsedTimer stalled;
+    int pause = 100; // microseconds
+    for (;;) {
+        if (lock.tryLock(0))
+            return true;
+        if (lock.error() != QLockFile::LockFailedError)
+            return false;
+        const QByteArray now = progressMark(path, lock.fileName());
+        if (!stalled.isValid() || now != mark) {
+            mark = now;
+            stalled.start();
+            pause = 100;
+        } else if (stalled.elapsed() > kStallMs) {
+            return false;
         }
+        // A save holds the lock for some milliseconds: while the others
+        // move on, look again soon, at a moment of our own; while nothing
+        // moves, a little later each time.
+        QThread::usleep(ulong(pause + QRandomGenerator::global()->bounded(400)));
+        pause = std::min(pause * 2, 20000);
     }
-
-private:
-    enum class Try { Locked, Busy, Failed };
-
-    Try tryOwn(const QString& lockPath) {
-#ifdef Q_OS_UNIX
-        const QByteArray name = QFile::encodeName(lockPath);
-        // Written whole under a name of our own, then linked into place: a
-        // program killed between creating the lock and filling it would
-        // leave an empty lock that no one can tell from a live one.
-        const QByteArray scratch =
-            name + '.' + QByteArray::number(QCoreApplication::applicationPid());
-        const int fd = ::open(scratch.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        if (fd < 0)
-            return Try::Failed;
-        static const QByteArray info = [] {
-            char host[256] = {};
-            ::gethostname(host, sizeof host - 1);
-            return QByteArray::number(QCoreApplication::applicationPid()) + '\n' +
-                   QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8() + '\n' +
-                   QByteArray(host) + '\n' + QSysInfo::machineUniqueId() + '\n' +
-                   QSysInfo::bootUniqueId() + '\n';
-        }();
-        const bool written = ::write(fd, info.constData(), size_t(info.size())) == info.size();
-        ::close(fd);
-        if (!written) {
-            ::unlink(scratch.constData());
-            return Try::Failed;
-        }
-        const int linked = ::link(scratch.constData(), name.constData());
-        const int error = errno;
-        ::unlink(scratch.constData());
-        if (linked != 0 && error == EEXIST)
-            return Try::Busy;
-        if (linked != 0) {
-            // A file system without hard links: create it in one step instead.
-            const int direct =
-                ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (direct < 0)
-                return errno == EEXIST ? Try::Busy : Try::Failed;
-            const bool whole =
-                ::write(direct, info.constData(), size_t(info.size())) == info.size();
-            ::close(direct);
-            if (!whole) {
-                ::unlink(name.constData());
-                return Try::Failed;
-            }
-        }
-        m_own = name;
-        return Try::Locked;
-#else
-        Q_UNUSED(lockPath);
-        return Try::Busy; // QLockFile does it all
-#endif
-    }
-
-    QByteArray m_own;                // our own lock file, while we hold it
-    std::unique_ptr<QLockFile> m_qt; // or QLockFile's, after a takeover
-};
+}
 
 // Parses the file's bytes only when they differ from the last parse.
 void adopt(State& st, const QByteArray& bytes) {
@@ -903,9 +753,8 @@ bool saveLocked(const QString& section, const KeyTexts& values) {
 
     // The same lock QSettings takes, so that every writer of the file waits
     // for the others; under it the file on disk is the truth we merge into.
-    const QString lockPath = path + QLatin1String(".lock");
-    StoreLock lock;
-    if (!lock.acquire(path, lockPath))
+    QLockFile lock(path + QLatin1String(".lock"));
+    if (!lockStore(lock, path))
         return false;
     QByteArray current;
     switch (readFile(path, current)) {
@@ -950,14 +799,6 @@ bool saveLocked(const QString& section, const KeyTexts& values) {
     return true;
 }
 
-void removeLeftoversLocked() {
-    State& st = state();
-    if (st.leftoversChecked)
-        return;
-    st.leftoversChecked = true;
-    removeLeftovers();
-}
-
 } // namespace
 
 QString filePath() {
@@ -973,41 +814,8 @@ QString filePath() {
     return path;
 }
 
-void removeLeftovers() {
-    // Earlier versions parsed the store from a private copy in a folder of
-    // their own, which a killed program left behind. Nothing makes such
-    // folders now; one holds nothing but that copy and its lock.
-    QStringList bases;
-    if (qEnvironmentVariableIsSet("XDG_RUNTIME_DIR"))
-        bases << QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    bases << QDir::tempPath();
-    bases.removeDuplicates();
-    for (const QString& base : bases) {
-        if (base.isEmpty())
-            continue;
-        const QDir dir(base);
-        const QFileInfoList found = dir.entryInfoList({QStringLiteral("dialmere-store-*")},
-                                                      QDir::Dirs | QDir::NoSymLinks | QDir::Hidden);
-        for (const QFileInfo& info : found) {
-#ifdef Q_OS_UNIX
-            if (info.ownerId() != uint(::getuid()))
-                continue;
-#endif
-            QDir leftover(info.absoluteFilePath());
-            const QStringList inside = leftover.entryList(QDir::AllEntries | QDir::Hidden |
-                                                          QDir::System | QDir::NoDotAndDotDot);
-            const bool onlyCopy = std::all_of(inside.cbegin(), inside.cend(), [](const QString& n) {
-                return n.startsWith(QLatin1String("store.ini"));
-            });
-            if (onlyCopy)
-                leftover.removeRecursively();
-        }
-    }
-}
-
 QString get(const QString& section, const QString& key, const QString& def) {
     const QMutexLocker locker(&mutex());
-    removeLeftoversLocked();
     if (refreshLocked(filePath()) != ReadResult::Ok)
         return def;
     return state().document.value(IniDocument::path(section, key)).value_or(def);
@@ -1019,7 +827,6 @@ bool save(const QString& section, const QString& key, const QString& text) {
 
 bool saveAll(const QString& section, const KeyTexts& values) {
     const QMutexLocker locker(&mutex());
-    removeLeftoversLocked();
     return saveLocked(section, values);
 }
 

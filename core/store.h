@@ -4,16 +4,17 @@
 // $XDG_CONFIG_HOME/Dialmere/Dialmere.ini. Section and key names are
 // case-sensitive.
 //
-// The file is read and written by our own reader and writer of QSettings' INI
-// form (IniDocument below), so QSettings and a person with an editor can still
-// read and change it. Every get sees the newest value any program has saved,
+// The file is read and written by our own reader and writer of the INI form
+// QSettings uses (IniDocument below), so QSettings and a person with an editor
+// can still read and change it. Every get sees the newest value any program has saved,
 // yet opens the file only when it has changed: its inode, size and times are
 // compared with those of the last read, and a file changed too recently for
-// its times to tell is read again (and compared byte for byte). Every save takes the file's lock
-// (the one QSettings takes), merges into the file as it is on disk and replaces it atomically with
-// one write and one flush to disk, so programs saving different keys at the same time never lose
-// each other's values and a program killed while saving leaves the old file or the new one; the
-// last save of a key wins.
+// its times to tell is read again (and compared byte for byte). Every save
+// takes the file's lock (QLockFile, as QSettings takes it), merges into the
+// file as it is on disk and replaces it atomically with one write and one
+// flush to disk, so programs saving different keys at the same time never
+// lose each other's values and a program killed while saving leaves the old
+// file or the new one; the last save of a key wins.
 //
 // Only a regular file of at most MaxFileSize bytes is read: anything else at
 // the store's path (a pipe, a device, a huge file) reads as an empty store and
@@ -106,14 +107,10 @@ template <typename T> bool saveKey(const Keys::Entry<T>& key, const QString& tex
 // Full path of the store's file (for messages, the README and tests).
 QString filePath();
 
-// Removes the private working copies ("dialmere-store-*" folders) that earlier
-// versions kept in the runtime and temporary folders and left behind when
-// they were killed. Runs by itself once per program, at its first get or save.
-void removeLeftovers();
-
 // The store file's format, apart from any file: QSettings' INI form as
 // QSettings reads it (sections, %XX escapes in names, quoting and backslash
-// escapes in values, comments, a later line of a key winning), and a writer
+// escapes in values, comments, a later line of a key winning; but a value
+// with unquoted commas is the text as it stands, not a list), and a writer
 // whose output reads back as exactly the texts set, by this reader and by
 // QSettings. A value no call to set() has touched is written back in the
 // very bytes it was read in, so values of other types than text (written by
@@ -137,10 +134,11 @@ public:
 
 private:
     struct Entry {
-        QByteArray raw; // the bytes after '=', or empty for a set() text
-        bool reusable = false;
+        QByteArray raw;        // the bytes after '=' when they can be written back as
+        bool reusable = false; // they stand; not for a set() text
         QString text;
-        qint64 position = 0; // order in the file
+        qint64 position = 0; // where it is written: the place of its first line
+        QString section;     // the section its text was read from ("Name/")
     };
     QHash<QString, Entry> m_entries;
     qint64 m_next = 0;

@@ -68,6 +68,16 @@ void compareWithQSettings(const QByteArray& bytes, const Core::Store::IniDocumen
                 continue; // lists, other types: ours is the text as it stands
             check(v.toString() == doc.value(path));
         }
+        // Every text key QSettings finds is ours too (names decode alike),
+        // as it stands or with the empty parts that QSettings may drop.
+        QSet<QString> ours(paths.cbegin(), paths.cend());
+        for (const QString& path : paths)
+            ours.insert(path.split(QLatin1Char('/'), Qt::SkipEmptyParts).join(QLatin1Char('/')));
+        const QStringList theirs = s.allKeys();
+        for (const QString& key : theirs) {
+            if (s.value(key).metaType().id() == QMetaType::QString)
+                check(ours.contains(key));
+        }
     }
 }
 

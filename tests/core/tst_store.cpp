@@ -12,6 +12,7 @@
 #include <QLockFile>
 #include <QProcess>
 #include <QSettings>
+#include <QStringDecoder>
 
 #include <fcntl.h>
 #include <memory>
@@ -47,7 +48,9 @@ QString getInOtherProcess(const QString& section, const QString& key, const QStr
     p.start(auxPath(), {QStringLiteral("get"), section, key, def});
     if (!p.waitForFinished(10000) || p.exitCode() != 0)
         return QStringLiteral("<aux_store failed>");
-    return QString::fromUtf8(p.readAllStandardOutput());
+    // A U+FEFF the text starts with is part of it, not a byte order mark.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return utf8(p.readAllStandardOutput());
 }
 
 } // namespace
@@ -73,7 +76,6 @@ private slots:
     void saveFailure_data();
     void saveFailure();
     void lockOfKilledWriterIsTakenOver();
-    void leftoverCopiesAreRemoved();
     void oddStoreFile_data();
     void oddStoreFile();
     void convenienceReaders_data();
@@ -140,6 +142,14 @@ void TestStore::roundTrip_data() {
     QTest::newRow("line breaks") << "a\nb\r\nc";
     QTest::newRow("hex-looking escape") << "\\x41";
     QTest::newRow("command line") << "\"/usr/bin/my app\" --flag=1, 2";
+    // Found by fuzzing: a byte order mark starting the text was taken for
+    // the mark of an encoding and dropped.
+    QTest::newRow("leading U+FEFF") << QStringLiteral("\uFEFFab");
+    QTest::newRow("U+FEFF after an escape") << QStringLiteral("\n\uFEFF1, 2");
+    QTest::newRow("NUL and hex digits") << QString::fromUtf16(u"a\0"
+                                                              u"1f\x01"
+                                                              u"b",
+                                                              6);
 }
 
 void TestStore::roundTrip() {
@@ -149,6 +159,12 @@ void TestStore::roundTrip() {
     QVERIFY(Core::Store::save("Alarm", "Time", "12:00:00"));
     QCOMPARE(Core::Store::get("Alarm", "Program", "default"), text);
     QCOMPARE(getInOtherProcess("Alarm", "Program", "default"), text);
+    // QSettings reads the file as we do. It keeps what it parsed by file
+    // name, so it is given a copy of its own.
+    static int serial = 0;
+    const QString copy = testEnv.root() + QStringLiteral("/written-%1.ini").arg(serial++);
+    QVERIFY(QFile::copy(testEnv.storeFile(), copy));
+    QCOMPARE(QSettings(copy, QSettings::IniFormat).value("Alarm/Program"), QVariant(text));
     QCOMPARE(Core::Store::get("Alarm", "Message", "default"), QStringLiteral("before"));
     QCOMPARE(Core::Store::get("Alarm", "Time", "default"), QStringLiteral("12:00:00"));
 }
@@ -385,32 +401,6 @@ void TestStore::lockOfKilledWriterIsTakenOver() {
     QVERIFY(Core::Store::save("Settings", "Dock", "1"));
     QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
     QCOMPARE(Core::Store::get("Settings", "Dock", "x"), QStringLiteral("1"));
-}
-
-// Earlier versions parsed the store from a private copy in a folder of their
-// own and left it behind when killed. A program's start clears them away.
-void TestStore::leftoverCopiesAreRemoved() {
-    const QDir runtime(testEnv.runtimeDir());
-    const auto make = [&](const QString& folder, const QStringList& files) {
-        QVERIFY(runtime.mkpath(folder));
-        for (const QString& name : files) {
-            QFile f(runtime.filePath(folder + "/" + name));
-            QVERIFY(f.open(QIODevice::WriteOnly));
-        }
-    };
-    make("dialmere-store-Ab12Cd", {"store.ini"});
-    make("dialmere-store-Ef34Gh", {"store.ini", "store.ini.lock"});
-    make("dialmere-store-Ij56Kl", {});
-    make("dialmere-store-Mn78Op", {"store.ini", "notes.txt"}); // not only ours
-    make("other-program-Qr90St", {"store.ini"});
-
-    QCOMPARE(getInOtherProcess("Settings", "Dock", "d"), QStringLiteral("d"));
-    QCOMPARE(runtime.entryList({"dialmere-store-*"}, QDir::Dirs),
-             QStringList{"dialmere-store-Mn78Op"});
-    QVERIFY(runtime.exists("other-program-Qr90St/store.ini"));
-    // Saving makes none of its own.
-    QVERIFY(Core::Store::save("Settings", "Dock", "1"));
-    QCOMPARE(runtime.entryList({"dialmere-store-*"}, QDir::Dirs).size(), 1);
 }
 
 // Only a regular file of bounded size is read: what else may lie at the

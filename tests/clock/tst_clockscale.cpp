@@ -2,6 +2,7 @@
 // application starts): the skin's 2x picture is the face, pixel for pixel,
 // cut to its own outline in device pixels; the window and the caption keep
 // the skin's logical place and size; a face follows another scale.
+#include "clock/caption.h"
 #include "clock/frmmain.h"
 #include "desktop/windowshape.h"
 #include "skin/picture.h"

@@ -2,6 +2,7 @@
 // resuming, a new time zone. Each shows the new time in the caption and the
 // date tooltip at once, tells an alarm missed meanwhile, and arms the timer
 // from the new time; on the real clock the timer is the realtime one.
+#include "clock/caption.h"
 #include "clock/frmmain.h"
 #include "clock/timewatch.h"
 #include "core/keys.h"

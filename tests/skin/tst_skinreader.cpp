@@ -245,39 +245,39 @@ void TestSkinReader::sizesWithinPictureBounds() {
     QCOMPARE(got.join(' '), expected);
     if (d.refusedWindow)
         QVERIFY(Skins::refusedWindowText(*d.refusedWindow).contains("8388608"));
-    // A skin of a format not known yet reads as the format its sections tell, as
-    // the skin browser recognises it, from one read of the file.
-    void TestSkinReader::anyFormat_data() {
-        QTest::addColumn<QString>("ini");
-        QTest::addColumn<QString>("type");
-        QTest::newRow("own") << "[skin]\nname=Steel\n[clock]\noffset=12,10\nalign=2\n"
-                             << "dm";
-        QTest::newRow("pendrix") << "[window settings]\nWIDTH=70\n[clock settings]\nx=16\n"
-                                 << "px";
-        QTest::newRow("olvo") << "[Info]\nSkinName=Grey\n[skin]\ntranscolor=000255000\n"
-                                 "[Font]\nalignment=right\n"
-                              << "ol";
-        QTest::newRow("no skin keys: own") << "[other]\nkey=1\n"
-                                           << "dm";
-        QTest::newRow("empty file: own") << ""
-                                         << "dm";
-    }
+}
 
-    void TestSkinReader::anyFormat() {
-        QFETCH(QString, ini);
-        QFETCH(QString, type);
-        const QString dir = write("skin.ini", ini.toUtf8());
-        OpenWatch watch(dir + "skin.ini");
-        QVERIFY(watch.watching());
-        const Skins::SkinData any =
-            Skins::SkinReader::readAnyFormat(dir, "skin.ini", kTwips, kTwips);
-        QCOMPARE(watch.opens(), 1);
-        QCOMPARE(any.type, type);
-        const Skins::SkinData typed =
-            Skins::SkinReader::read(dir, "skin.ini", type, kTwips, kTwips);
-        QCOMPARE(describe(any), describe(typed));
-        QCOMPARE(any.transColor, typed.transColor);
-    }
+// A skin of a format not known yet reads as the format its sections tell, as
+// the skin browser recognises it, from one read of the file.
+void TestSkinReader::anyFormat_data() {
+    QTest::addColumn<QString>("ini");
+    QTest::addColumn<QString>("type");
+    QTest::newRow("own") << "[skin]\nname=Steel\n[clock]\noffset=12,10\nalign=2\n"
+                         << "dm";
+    QTest::newRow("pendrix") << "[window settings]\nWIDTH=70\n[clock settings]\nx=16\n"
+                             << "px";
+    QTest::newRow("olvo") << "[Info]\nSkinName=Grey\n[skin]\ntranscolor=000255000\n"
+                             "[Font]\nalignment=right\n"
+                          << "ol";
+    QTest::newRow("no skin keys: own") << "[other]\nkey=1\n"
+                                       << "dm";
+    QTest::newRow("empty file: own") << ""
+                                     << "dm";
+}
 
-    QTEST_GUILESS_MAIN(TestSkinReader)
+void TestSkinReader::anyFormat() {
+    QFETCH(QString, ini);
+    QFETCH(QString, type);
+    const QString dir = write("skin.ini", ini.toUtf8());
+    OpenWatch watch(dir + "skin.ini");
+    QVERIFY(watch.watching());
+    const Skins::SkinData any = Skins::SkinReader::readAnyFormat(dir, "skin.ini", kTwips, kTwips);
+    QCOMPARE(watch.opens(), 1);
+    QCOMPARE(any.type, type);
+    const Skins::SkinData typed = Skins::SkinReader::read(dir, "skin.ini", type, kTwips, kTwips);
+    QCOMPARE(describe(any), describe(typed));
+    QCOMPARE(any.transColor, typed.transColor);
+}
+
+QTEST_GUILESS_MAIN(TestSkinReader)
 #include "tst_skinreader.moc"

@@ -13,6 +13,7 @@
 #include "core/twips.h"
 #include "desktop/compositor.h"
 #include "desktop/windowhints.h"
+#include "desktop/windowstate.h"
 #include "skin/modskin.h"
 #include "skin/picture.h"
 #include "skin/region.h"
@@ -88,7 +89,17 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent) {
     // shows the palette's own window colour, never the skins' magenta key.
     setAutoFillBackground(true);
     m_wayland = Desktop::windowSystemIsWayland();
+    // Shown, hidden, kept above and activated through the window manager's
+    // events: never out of the taskbar's sight by a race with it.
+    m_windowState = new Desktop::WindowState(this, true);
     setTranslucent(Desktop::compositorRunning());
+    // A compositor that starts or stops is followed at once: the skin is
+    // loaded again into a window made the other way.
+    auto* compositor = new Desktop::CompositorWatch(this);
+    connect(compositor, &Desktop::CompositorWatch::changed, this, [this](bool running) {
+        if (running != m_translucent && !m_quitting && !skin()->isLoading())
+            skin()->InitSkin();
+    });
     resize(Skins::SkinReader::DefaultWidthTwips / 15, Skins::SkinReader::DefaultHeightTwips / 15);
 
     lblClock = new QLabel(this);
@@ -145,7 +156,7 @@ frmMenu* frmMain::menu() {
         connect(this, &frmMain::onTopChanged, menu, &frmMenu::setOnTopChecked);
         connect(menu, &frmMenu::skinRequested, this, &frmMain::loadSkin);
         connect(menu, &frmMenu::skinInfoRequested, this, &frmMain::aboutSkin);
-        connect(menu, &frmMenu::shownRequested, this, &QWidget::setVisible);
+        connect(menu, &frmMenu::shownRequested, m_windowState, &Desktop::WindowState::setVisible);
         connect(menu, &frmMenu::quitRequested, this, &frmMain::quitProgram);
         menu->setOnTopChecked(m_state.OnTop);
     }
@@ -195,13 +206,15 @@ void frmMain::applyOnTop() {
     const bool OnTop = m_state.OnTop;
     if (m_wayland)
         return; // no Wayland compositor takes the request; the flag stays stored
-    if (Desktop::canKeepAboveByHand()) {
+    // The modules the clock starts from now on are kept above it too, or it
+    // would cover them.
+    qputenv("DIALMERE_KEEP_ABOVE", OnTop ? "1" : "0");
+    if (m_windowState->onX11()) {
         // Asked of the window manager directly: a change of Qt's flag would
         // make Qt replace the native window at its next showing (F2,
-        // Restore), and the new one would show in the taskbar. A hidden
-        // window gets the state when it is shown next (showEvent).
-        if (isVisible())
-            Desktop::keepAbove(this, OnTop);
+        // Restore), and the new one would show in the taskbar. The window
+        // state asks when the manager can take it.
+        m_windowState->setAbove(OnTop);
         return;
     }
     Qt::WindowFlags flags = windowFlags();
@@ -319,6 +332,9 @@ void frmMain::aboutSkin() {
 void frmMain::keyDown(int keyCode) {
     switch (keyCode) {
     case App::KeySignal::F2:
+        // Whoever asked for the load (the user at the clock, Apply in the
+        // skin browser) finds the clock the active window after it.
+        m_activateAfterLoad = true;
         // A load that is running (waiting for DMSkinLoad) picks the choice up
         // itself.
         if (!skin()->isLoading())
@@ -354,11 +370,14 @@ void frmMain::quitProgram() {
 }
 
 void frmMain::bringToFront() {
-    if (m_quitting || skin()->isLoading())
+    if (m_quitting)
         return;
-    show(); // the menu offers Minimize again once it finds the clock shown
-    raise();
-    activateWindow();
+    if (skin()->isLoading()) {
+        m_activateAfterLoad = true; // once the load shows it
+        return;
+    }
+    m_windowState->show(); // the menu offers Minimize again once it finds the clock shown
+    m_windowState->activate();
 }
 
 void frmMain::trayAvailabilityChanged(bool available) {
@@ -369,8 +388,8 @@ void frmMain::trayAvailabilityChanged(bool available) {
         return;
     }
     SysIcon->HideIcon();
-    if (!isVisible() && !skin()->isLoading())
-        show();
+    if (!m_windowState->wantShown() && !skin()->isLoading())
+        m_windowState->show();
 }
 
 void frmMain::tick() {
@@ -409,12 +428,16 @@ void frmMain::setFace(const QImage& face) {
 }
 
 void frmMain::hideForLoad() {
-    hide();
+    m_windowState->hide();
     followCompositor();
 }
 
 void frmMain::showAfterLoad() {
-    show();
+    m_windowState->show();
+    if (m_activateAfterLoad) {
+        m_activateAfterLoad = false;
+        m_windowState->activate();
+    }
 }
 
 void frmMain::applySkin(const Skins::SkinData& data, QPoint place) {
@@ -446,6 +469,10 @@ void frmMain::applySkin(const Skins::SkinData& data, QPoint place) {
                      int(Skins::roundToRange(picture.height() * ty, INT32_MIN, INT32_MAX)));
     setGeometryTwips(int(std::lround(place.x() * tx)), int(std::lround(place.y() * ty)),
                      size.width(), size.height());
+    // A taller skin at a place docked to the bottom would hang off the
+    // screen: the whole window stays on it.
+    if (!m_wayland && !m_placeOnShow)
+        keepWholeOnScreen();
 
     setCaptionStyle(data.caption);
 }
@@ -535,7 +562,7 @@ void frmMain::setHide(bool hide) {
 
 void frmMain::focusIfVisible() {
     if (isVisible()) {
-        activateWindow();
+        m_windowState->activate();
         setFocus();
     }
 }
@@ -581,11 +608,14 @@ void frmMain::mouseDoubleClickEvent(QMouseEvent* event) {
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     if (watched != lblClock)
         return QWidget::eventFilter(watched, event);
-    // The tick sleeps while the caption is off the screen: it shows the time
-    // at once when it comes back.
+    // The tick sleeps while the caption is off the screen: the time shows at
+    // once when it comes back. Not a tick: it would count as a second of a
+    // quick-show, and end one (ShowTime 1) inside the face change that
+    // brought the caption back.
     if (event->type() == QEvent::Show && m_tick.sleeping() && !m_quitting) {
-        tick();
-        scheduleTick();
+        const QDateTime now = App::Seams::clock().now();
+        setCaption(Core::formatTime(now.time(), m_state.timeFormat));
+        timTimer->start(m_tick.msUntilNextTick(now, true));
     }
     switch (event->type()) {
     case QEvent::MouseButtonPress:
@@ -692,8 +722,7 @@ void frmMain::trayEvent(int code) {
     switch (code) {
     case CSystrayIcon::LeftDown:
         if (isVisible()) {
-            raise();
-            activateWindow();
+            m_windowState->activate();
             setFocus();
         }
         break;
@@ -725,7 +754,6 @@ void frmMain::showEvent(QShowEvent* event) {
             m_placeOnShow = false;
             keepOnScreens();
         }
-        Desktop::keepOffTaskbarAndPager(this, m_state.OnTop);
     }
     QWidget::showEvent(event);
 }
@@ -736,6 +764,18 @@ void frmMain::keepOnScreens() {
         screens << s->geometry();
     const QPoint to = placeOnScreens(geometry(), screens);
     if (to != pos())
+        move(to);
+}
+
+void frmMain::keepWholeOnScreen() {
+    const QRect window = geometry();
+    const QScreen* on = QGuiApplication::screenAt(window.center());
+    if (!on)
+        on = QGuiApplication::screenAt(window.topLeft());
+    if (!on)
+        return; // off every screen: the start's own check moves it
+    const QPoint to = keepWithin(window, on->geometry());
+    if (to != window.topLeft())
         move(to);
 }
 

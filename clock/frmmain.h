@@ -17,6 +17,9 @@
 namespace Dialmere::App {
 class KeySignalReceiver;
 }
+namespace Dialmere::Desktop {
+class WindowState;
+}
 class QLabel;
 class QTimer;
 
@@ -145,6 +148,8 @@ public:
     // Moves to `left`, `top` and resizes to `width` x `height`, all in twips.
     void setGeometryTwips(int left, int top, int width, int height);
     const TickLogic& tickLogic() const { return m_tick; }
+    // What the window asks of the window manager, and what it has of it.
+    Desktop::WindowState* windowState() const { return m_windowState; }
 
     QLabel* lblClock = nullptr;
     QTimer* timTimer = nullptr;
@@ -204,8 +209,12 @@ private:
     void doubleClick(QMouseEvent* event);
     // Moves the window onto the nearest screen when it is off all of them.
     void keepOnScreens();
+    // Moves the window wholly onto the screen it stands on.
+    void keepWholeOnScreen();
 
     App::KeySignalReceiver* m_keySignals = nullptr;
+    Desktop::WindowState* m_windowState = nullptr;
+    bool m_activateAfterLoad = false; // the next skin load ends with activation
     std::unique_ptr<frmMenu> m_menu;
     std::unique_ptr<Skin> m_skin;
     ClockState m_state;

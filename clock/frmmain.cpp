@@ -92,6 +92,7 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent) {
     // Shown, hidden, kept above and activated through the window manager's
     // events: never out of the taskbar's sight by a race with it.
     m_windowState = new Desktop::WindowState(this, true);
+    connect(m_windowState, &Desktop::WindowState::shownChanged, this, [this] { wakeTick(); });
     setTranslucent(Desktop::compositorRunning());
     // A compositor that starts or stops is followed at once: the skin is
     // loaded again into a window made the other way.
@@ -398,7 +399,21 @@ void frmMain::tick() {
 
 void frmMain::scheduleTick() {
     if (!m_quitting)
-        timTimer->start(m_tick.msUntilNextTick(App::Seams::clock().now(), lblClock->isVisible()));
+        timTimer->start(m_tick.msUntilNextTick(App::Seams::clock().now(), captionOnScreen()));
+}
+
+bool frmMain::captionOnScreen() const {
+    // Qt's visibility, and the window manager's: a window it has not mapped
+    // yet shows nothing.
+    return lblClock->isVisible() && (!m_windowState->onX11() || m_windowState->shownNow());
+}
+
+void frmMain::wakeTick() {
+    if (!m_tick.sleeping() || m_quitting || !captionOnScreen())
+        return;
+    const QDateTime now = App::Seams::clock().now();
+    setCaption(Core::formatTime(now.time(), m_state.timeFormat));
+    timTimer->start(m_tick.msUntilNextTick(now, true));
 }
 
 void frmMain::setTranslucent(bool on) {
@@ -608,15 +623,9 @@ void frmMain::mouseDoubleClickEvent(QMouseEvent* event) {
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     if (watched != lblClock)
         return QWidget::eventFilter(watched, event);
-    // The tick sleeps while the caption is off the screen: the time shows at
-    // once when it comes back. Not a tick: it would count as a second of a
-    // quick-show, and end one (ShowTime 1) inside the face change that
-    // brought the caption back.
-    if (event->type() == QEvent::Show && m_tick.sleeping() && !m_quitting) {
-        const QDateTime now = App::Seams::clock().now();
-        setCaption(Core::formatTime(now.time(), m_state.timeFormat));
-        timTimer->start(m_tick.msUntilNextTick(now, true));
-    }
+    // The tick sleeps while the caption is off the screen.
+    if (event->type() == QEvent::Show)
+        wakeTick();
     switch (event->type()) {
     case QEvent::MouseButtonPress:
         buttonDown(static_cast<QMouseEvent*>(event));

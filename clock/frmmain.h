@@ -202,6 +202,13 @@ private:
     void applyOnTop();
 
     void scheduleTick();
+    // Whether the caption is on the screen now.
+    bool captionOnScreen() const;
+    // The caption came onto the screen while the tick slept: the time shows
+    // at once and the tick runs every second again. Not a tick: it would
+    // count as a second of a quick-show, and end one (ShowTime 1) inside the
+    // face change that brought the caption back.
+    void wakeTick();
     // The window's and the caption's mouse handlers.
     void buttonDown(QMouseEvent* event);
     void drag(QMouseEvent* event);

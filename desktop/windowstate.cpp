@@ -326,8 +326,11 @@ bool WindowState::nativeEventFilter(const QByteArray& eventType, void* message, 
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
     WindowStateMachine::Requests out;
     const auto qtHidIt = [&] {
-        // Hidden by a call of its own (a dialog's close box, Qt itself).
-        if (!m_window->isVisible() && m_machine.wantShown())
+        // Hidden by a call of its own (a dialog's close box, Qt itself) while
+        // the machine had it shown: not a hide of ours waiting for its show.
+        const Phase phase = m_machine.phase();
+        if (!m_window->isVisible() && m_machine.wantShown() &&
+            (phase == Phase::Managed || phase == Phase::Mapping))
             m_machine.hiddenByOthers();
     };
     switch (event->response_type & 0x7F) {

@@ -96,7 +96,8 @@ struct Other {
         window.setWindowTitle("Other");
         window.setGeometry(rect);
         window.show();
-        QTest::qWaitForWindowExposed(&window);
+        if (!QTest::qWaitForWindowExposed(&window))
+            qWarning("the other window was not exposed");
         id = QString::number(window.winId());
         X::activate(id);
     }
@@ -120,15 +121,15 @@ private slots:
 };
 
 void SysWindowState::onTopSwitchesOff_data() {
-    QTest::addColumn<bool>("restored");
+    QTest::addColumn<bool>("reloaded");
     QTest::newRow("on top from the start") << false;
-    QTest::newRow("after Minimize and Restore") << true;
+    QTest::newRow("shown again on top by a reload") << true;
 }
 
 // Shown on top, then "Always on top" unticked in the menu: the manager keeps
 // it above no more, and another window goes over it.
 void SysWindowState::onTopSwitchesOff() {
-    QFETCH(bool, restored);
+    QFETCH(bool, reloaded);
     QTemporaryDir skin;
     makeSkin(skin.path(), QSize(120, 60));
     storeSkin(skin.path(), QPoint(300, 200));
@@ -137,10 +138,10 @@ void SysWindowState::onTopSwitchesOff() {
     QString id = startClock(clock);
     QVERIFY(!id.isEmpty());
     QTRY_VERIFY_WITH_TIMEOUT(X::hasState(id, "ABOVE"), 10000);
-    if (restored) {
-        QVERIFY(X::chooseFromMenu(QPoint(360, 230), X::fromBottom(1), "Dialmere", {id}));
-        QVERIFY(X::waitForWindowGone("Dialmere"));
-        QVERIFY(App::KeySignal::bringToFront(5000));
+    if (reloaded) {
+        X::MapWatch watch(id);
+        QVERIFY(App::KeySignal::send(App::KeySignal::F2, true));
+        QVERIFY(watch.waitForShownAgain());
         QVERIFY(!(id = X::waitForWindow("Dialmere")).isEmpty());
         QTRY_VERIFY_WITH_TIMEOUT(X::hasState(id, "ABOVE"), 10000);
     }
@@ -186,7 +187,8 @@ void SysWindowState::skinBrowserTakesTheKeyboard() {
     const QString id = startClock(clock);
     QVERIFY(!id.isEmpty());
     // Skin > Load...
-    QVERIFY(X::chooseFromMenu(QPoint(360, 230), {"Up", "Up", "Up", "Up", "Up", "Right", "Return"},
+    QVERIFY(X::chooseFromMenu(QPoint(360, 230),
+                              {"Down", "Down", "Down", "Down", "Down", "Down", "Right", "Return"},
                               "Dialmere", {id}));
     const QString browser = X::waitForWindow("Load Skin");
     QVERIFY(!browser.isEmpty());
@@ -290,8 +292,8 @@ void SysWindowState::tallerSkinAtTheBottomStaysOnScreen() {
     QVERIFY(watch.waitForShownAgain());
     QVERIFY(!(id = X::waitForWindow("Dialmere")).isEmpty());
     QTRY_COMPARE_WITH_TIMEOUT(X::geometry(id).size(), QSize(120, 48), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(screen.contains(X::geometry(id)),
-                             qPrintable(QString::number(X::geometry(id).bottom())), 10000);
+    QTRY_VERIFY2_WITH_TIMEOUT(screen.contains(X::geometry(id)),
+                              qPrintable(QString::number(X::geometry(id).bottom())), 10000);
     endClock(clock);
 }
 

@@ -3,9 +3,14 @@
 #include "desktop/x11.h"
 
 #include <QCoreApplication>
+#include <QLoggingCategory>
 #include <QWidget>
 
 namespace Dialmere::Desktop {
+
+// QT_LOGGING_RULES="dialmere.windowstate.debug=true" shows what the window
+// heard and asked.
+Q_LOGGING_CATEGORY(lcWindowState, "dialmere.windowstate", QtWarningMsg)
 
 using Request = WindowStateMachine::Request;
 using Requests = WindowStateMachine::Requests;
@@ -241,6 +246,13 @@ bool WindowState::shownNow() const {
 }
 
 void WindowState::perform(const WindowStateMachine::Requests& requests) {
+    if (!requests.isEmpty())
+        qCDebug(lcWindowState) << m_window << "asks" << [&] {
+            QList<int> codes;
+            for (const Request r : requests)
+                codes << int(r);
+            return codes;
+        }() << "phase" << int(m_machine.phase());
     for (const Request r : requests) {
         if (!m_window)
             return;
@@ -327,10 +339,9 @@ bool WindowState::nativeEventFilter(const QByteArray& eventType, void* message, 
     WindowStateMachine::Requests out;
     const auto qtHidIt = [&] {
         // Hidden by a call of its own (a dialog's close box, Qt itself) while
-        // the machine had it shown: not a hide of ours waiting for its show.
-        const Phase phase = m_machine.phase();
-        if (!m_window->isVisible() && m_machine.wantShown() &&
-            (phase == Phase::Managed || phase == Phase::Mapping))
+        // the manager had it shown; not a hide of ours whose show waits, nor
+        // one whose map is on its way.
+        if (!m_window->isVisible() && m_machine.wantShown() && m_machine.phase() == Phase::Managed)
             m_machine.hiddenByOthers();
     };
     switch (event->response_type & 0x7F) {
@@ -378,6 +389,8 @@ bool WindowState::nativeEventFilter(const QByteArray& eventType, void* message, 
     default:
         return false;
     }
+    qCDebug(lcWindowState) << m_window << "heard" << (event->response_type & 0x7F) << "phase"
+                           << int(m_machine.phase()) << "wants shown" << m_machine.wantShown();
     // Qt goes on with the event first; the requests follow at once after it.
     if (!out.isEmpty() || m_machine.shownNow() != m_lastShown) {
         QMetaObject::invokeMethod(

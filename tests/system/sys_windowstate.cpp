@@ -24,23 +24,16 @@ QString clockWindow() {
     return X::windowsNamed("Dialmere").value(0);
 }
 
-// The managed windows from the bottom of the stack to its top.
-QStringList stacking() {
-    QStringList out;
-    const QString root = X::run("xprop", {"-root", "_NET_CLIENT_LIST_STACKING"});
-    for (const QString& part : root.section('#', 1).split(',', Qt::SkipEmptyParts))
-        out << QString::number(part.trimmed().toUInt(nullptr, 0));
-    return out;
-}
+const QColor kFace(20, 60, 200);
 
-bool stackedAbove(const QString& upper, const QString& lower) {
-    const QStringList s = stacking();
-    return s.contains(upper) && s.contains(lower) && s.indexOf(upper) > s.indexOf(lower);
+// Whether the screen shows the clock's face at `at`: nothing covers it there.
+bool faceShows(QPoint at) {
+    return X::grab(QRect(at, QSize(1, 1))).pixelColor(0, 0) == kFace;
 }
 
 // A skin in `dir`: a `size` face of one colour, and a hidden face whose right
 // half is the transparent key (its outline half as wide).
-void makeSkin(const QString& dir, QSize size, QColor colour = QColor(20, 60, 200)) {
+void makeSkin(const QString& dir, QSize size, QColor colour = kFace) {
     QImage shown(size, QImage::Format_RGB32);
     shown.fill(colour);
     QVERIFY(shown.save(dir + "/shown.png"));
@@ -100,6 +93,8 @@ struct Other {
             qWarning("the other window was not exposed");
         id = QString::number(window.winId());
         X::activate(id);
+        // Not every manager raises a window it activates (jwm does not).
+        X::xdo({"windowraise", id});
     }
 };
 
@@ -138,6 +133,7 @@ void SysWindowState::onTopSwitchesOff() {
     QString id = startClock(clock);
     QVERIFY(!id.isEmpty());
     QTRY_VERIFY_WITH_TIMEOUT(X::hasState(id, "ABOVE"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(faceShows(QPoint(380, 240)), 10000);
     if (reloaded) {
         X::MapWatch watch(id);
         QVERIFY(App::KeySignal::send(App::KeySignal::F2, true));
@@ -151,7 +147,7 @@ void SysWindowState::onTopSwitchesOff() {
     QTRY_VERIFY_WITH_TIMEOUT(!X::hasState(id, "ABOVE"), 10000);
     QVERIFY2(X::hasState(id, "SKIP_TASKBAR"), qPrintable(X::netWmState(id)));
     Other other(QRect(320, 210, 200, 120));
-    QTRY_VERIFY_WITH_TIMEOUT(stackedAbove(other.id, id), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!faceShows(QPoint(380, 240)), 10000);
     endClock(clock);
     QCOMPARE(Core::Store::get("Settings", "OnTop", ""), QString("False"));
 }
@@ -313,7 +309,8 @@ void SysWindowState::modulesNotUnderAnOnTopClock() {
     QVERIFY(X::chooseFromMenu(screen.center(), {"Down", "Return"}, "Dialmere", {id}));
     const QString alarm = X::waitForWindow("Alarm");
     QVERIFY(!alarm.isEmpty());
-    QTRY_VERIFY_WITH_TIMEOUT(stackedAbove(alarm, id), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(X::geometry(alarm).contains(screen.center()), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!faceShows(screen.center()), 10000);
     QTRY_COMPARE_WITH_TIMEOUT(X::activeWindow(), alarm, 10000);
     X::keys(alarm, {"Escape"});
     QVERIFY(X::waitForWindowGone("Alarm"));

@@ -202,6 +202,7 @@ void WindowState::noteNativeWindow() {
 }
 
 void WindowState::show() {
+    qCDebug(lcWindowState) << m_window << "show, on X11" << m_x11;
     if (!m_window)
         return;
     if (!m_x11) {

@@ -84,6 +84,9 @@ jwm)
     {
         echo '<?xml version="1.0"?><JWM>'
         [ "$tray" = 1 ] && echo '<Tray x="0" y="-1" height="24" autohide="off"><Pager/><TaskList/><Dock/></Tray>'
+        # Fully opaque frames and windows, also inactive ones (jwm makes them
+        # see-through under a compositing manager otherwise).
+        echo '<WindowStyle><Active><Opacity>1.0</Opacity></Active><Inactive><Opacity>1.0</Opacity></Inactive></WindowStyle>'
         echo '<FocusModel>click</FocusModel><Desktops width="1" height="1"/></JWM>'
     } >"$workdir/jwmrc"
     jwm -f "$workdir/jwmrc" >"$workdir/wm.log" 2>&1 &

@@ -100,7 +100,7 @@ void SysCompositorSwitch::followsACompositorStartedOrStopped() {
     QCOMPARE(X::grab().pixelColor(half - QPoint(40, 0)), QColor(20, 60, 200));
 
     QVERIFY(App::KeySignal::send(App::KeySignal::F10, true));
-    if (!clock.waitForFinished(10000)) {
+    if (clock.state() != QProcess::NotRunning && !clock.waitForFinished(10000)) {
         clock.kill();
         clock.waitForFinished();
         QFAIL("F10 did not end the clock");

@@ -254,12 +254,19 @@ void SysWindowState::quickShowLength() {
     X::moveTo(QPoint(700, 600));
     QTest::qWait(1200); // past a tick, so the caption's tick sleeps
     X::moveTo(QPoint(320, 230));
-    QElapsedTimer shown;
-    QTRY_COMPARE_WITH_TIMEOUT(X::shapeSize(id), QString("120x60"), 5000);
-    shown.start();
-    QTRY_COMPARE_WITH_TIMEOUT(X::shapeSize(id), QString("60x60"), 6000);
-    const qint64 ms = shown.elapsed();
-    QVERIFY2(ms >= minMs - 100 && ms <= maxMs, qPrintable(QString("shown %1 ms").arg(ms)));
+    if (minMs > 0) {
+        QElapsedTimer shown;
+        QTRY_COMPARE_WITH_TIMEOUT(X::shapeSize(id), QString("120x60"), 5000);
+        shown.start();
+        QTRY_COMPARE_WITH_TIMEOUT(X::shapeSize(id), QString("60x60"), 6000);
+        const qint64 ms = shown.elapsed();
+        QVERIFY2(ms >= minMs - 100 && ms <= maxMs, qPrintable(QString("shown %1 ms").arg(ms)));
+    } else {
+        // Ended at the next whole-second tick, which may come too soon for
+        // the shown face to be seen for sure: a bound past that tick, after
+        // which the hidden face must be back in its own outline.
+        QTest::qWait(maxMs);
+    }
     // The hidden face in its outline: the right half shows the desktop, not
     // the window's filler.
     X::moveTo(QPoint(700, 600));

@@ -6,6 +6,7 @@
 
 #include "app/commandline.h"
 #include "app/translation.h"
+#include "desktop/windowstate.h"
 
 #include <QApplication>
 #include <QString>
@@ -23,7 +24,15 @@ int runModule(int argc, char* argv[], const QString& name, const QString& descri
     Translation::installForSystem();
     Window window;
     prepare(app, window);
-    window.show();
+    Desktop::WindowState* state = Desktop::WindowState::of(&window);
+    // Started by a clock that is kept above the others: kept above too, or
+    // the clock would cover it.
+    if (qgetenv("DIALMERE_KEEP_ABOVE") == "1")
+        state->setAbove(true);
+    state->show();
+    // The user asked for this window: it takes the keyboard once the window
+    // manager has it.
+    state->activate();
     return app.exec();
 }
 

@@ -23,6 +23,7 @@
 #include "desktop/compositor.h"
 #include "desktop/windowhints.h"
 #include "desktop/windowshape.h"
+#include "desktop/windowstate.h"
 #include "skin/modskin.h"
 #include "skin/picture.h"
 #include "skin/picturevariants.h"
@@ -69,7 +70,18 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent) {
     // shows the palette's own window colour, never the skins' magenta key.
     setAutoFillBackground(true);
     m_wayland = Desktop::windowSystemIsWayland();
+    // Shown, hidden, kept above and activated through the window manager's
+    // events: never out of the taskbar's sight by a race with it.
+    m_windowState = new Desktop::WindowState(this, true);
+    connect(m_windowState, &Desktop::WindowState::shownChanged, this, [this] { wakeTick(); });
     setTranslucent(Desktop::compositorRunning());
+    // A compositor that starts or stops is followed at once: the skin is
+    // loaded again into a window made the other way.
+    auto* compositor = new Desktop::CompositorWatch(this);
+    connect(compositor, &Desktop::CompositorWatch::changed, this, [this](bool running) {
+        if (running != m_translucent && !m_quitting && !skin()->isLoading())
+            skin()->InitSkin();
+    });
     resize(Skins::SkinReader::DefaultWidthTwips / 15, Skins::SkinReader::DefaultHeightTwips / 15);
 
     lblClock = new Caption(this);
@@ -135,7 +147,7 @@ frmMenu* frmMain::menu() {
         connect(this, &frmMain::onTopChanged, menu, &frmMenu::setOnTopChecked);
         connect(menu, &frmMenu::skinRequested, this, &frmMain::loadSkin);
         connect(menu, &frmMenu::skinInfoRequested, this, &frmMain::aboutSkin);
-        connect(menu, &frmMenu::shownRequested, this, &QWidget::setVisible);
+        connect(menu, &frmMenu::shownRequested, m_windowState, &Desktop::WindowState::setVisible);
         connect(menu, &frmMenu::quitRequested, this, [this] {
             m_quitFromMenu = true;
             quitProgram();
@@ -192,13 +204,15 @@ void frmMain::applyOnTop() {
     const bool OnTop = m_state.OnTop;
     if (m_wayland)
         return; // no Wayland compositor takes the request; the flag stays stored
-    if (Desktop::canKeepAboveByHand()) {
+    // The modules the clock starts from now on are kept above it too, or it
+    // would cover them.
+    qputenv("DIALMERE_KEEP_ABOVE", OnTop ? "1" : "0");
+    if (m_windowState->onX11()) {
         // Asked of the window manager directly: a change of Qt's flag would
         // make Qt replace the native window at its next showing (F2,
-        // Restore), and the new one would show in the taskbar. A hidden
-        // window gets the state when it is shown next (showEvent).
-        if (isVisible())
-            Desktop::keepAbove(this, OnTop);
+        // Restore), and the new one would show in the taskbar. The window
+        // state asks when the manager can take it.
+        m_windowState->setAbove(OnTop);
         return;
     }
     Qt::WindowFlags flags = windowFlags();
@@ -319,6 +333,9 @@ void frmMain::aboutSkin() {
 void frmMain::keyDown(int keyCode) {
     switch (keyCode) {
     case App::KeySignal::F2:
+        // Whoever asked for the load (the user at the clock, Apply in the
+        // skin browser) finds the clock the active window after it.
+        m_activateAfterLoad = true;
         // A load that is running (waiting for DMSkinLoad) picks the choice up
         // itself.
         if (!skin()->isLoading())
@@ -371,11 +388,14 @@ void frmMain::quitProgram() {
 }
 
 void frmMain::bringToFront() {
-    if (m_quitting || skin()->isLoading())
+    if (m_quitting)
         return;
-    show(); // the menu offers Minimize again once it finds the clock shown
-    raise();
-    activateWindow();
+    if (skin()->isLoading()) {
+        m_activateAfterLoad = true; // once the load shows it
+        return;
+    }
+    m_windowState->show(); // the menu offers Minimize again once it finds the clock shown
+    m_windowState->activate();
 }
 
 void frmMain::trayAvailabilityChanged(bool available) {
@@ -386,8 +406,8 @@ void frmMain::trayAvailabilityChanged(bool available) {
         return;
     }
     SysIcon->HideIcon();
-    if (!isVisible() && !skin()->isLoading())
-        show();
+    if (!m_windowState->wantShown() && !skin()->isLoading())
+        m_windowState->show();
 }
 
 void frmMain::tick() {
@@ -407,7 +427,7 @@ void frmMain::wake() {
 void frmMain::scheduleTick(const QDateTime& now) {
     if (m_quitting)
         return;
-    const qint64 due = m_tick.nextTickAt(now, lblClock->isVisible());
+    const qint64 due = m_tick.nextTickAt(now, captionOnScreen());
     if (App::Seams::clock().isSystemClock())
         timTimer->startAt(due);
     else // a made-up time: wait the span
@@ -419,6 +439,20 @@ void frmMain::paintNow() {
     // round to it; painting it here puts the new second on screen sooner.
     if (isVisible())
         QCoreApplication::sendPostedEvents(this, QEvent::UpdateRequest);
+}
+
+bool frmMain::captionOnScreen() const {
+    // Qt's visibility, and the window manager's: a window it has not mapped
+    // yet shows nothing.
+    return lblClock->isVisible() && (!m_windowState->onX11() || m_windowState->shownNow());
+}
+
+void frmMain::wakeTick() {
+    if (!m_tick.sleeping() || m_quitting || !captionOnScreen())
+        return;
+    const QDateTime now = App::Seams::clock().now();
+    setCaption(Core::formatTime(now.time(), m_state.timeFormat));
+    scheduleTick(now);
 }
 
 void frmMain::setTranslucent(bool on) {
@@ -448,12 +482,16 @@ void frmMain::setFace(const QImage& face) {
 }
 
 void frmMain::hideForLoad() {
-    hide();
+    m_windowState->hide();
     followCompositor();
 }
 
 void frmMain::showAfterLoad() {
-    show();
+    m_windowState->show();
+    if (m_activateAfterLoad) {
+        m_activateAfterLoad = false;
+        m_windowState->activate();
+    }
 }
 
 void frmMain::applySkin(const Skins::SkinData& data, QPoint place) {
@@ -490,6 +528,10 @@ void frmMain::applySkin(const Skins::SkinData& data, QPoint place) {
             int(Skins::roundToRange(imgShow->logicalSize().height() * ty, INT32_MIN, INT32_MAX)));
     setGeometryTwips(int(std::lround(place.x() * tx)), int(std::lround(place.y() * ty)),
                      size.width(), size.height());
+    // A taller skin at a place docked to the bottom would hang off the
+    // screen: the whole window stays on it.
+    if (!m_wayland && !m_placeOnShow)
+        keepWholeOnScreen();
 
     setCaptionStyle(data.caption);
 }
@@ -585,7 +627,7 @@ void frmMain::setHide(bool hide) {
 
 void frmMain::focusIfVisible() {
     if (isVisible()) {
-        activateWindow();
+        m_windowState->activate();
         setFocus();
     }
 }
@@ -661,13 +703,9 @@ void frmMain::mouseDoubleClickEvent(QMouseEvent* event) {
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     if (watched != lblClock)
         return QWidget::eventFilter(watched, event);
-    // The tick sleeps while the caption is off the screen: it shows the time
-    // at once when it comes back (painted with the rest of the showing).
-    if (event->type() == QEvent::Show && m_tick.sleeping() && !m_quitting) {
-        const QDateTime now = App::Seams::clock().now();
-        m_tick.tick(now, m_state, *this);
-        scheduleTick(now);
-    }
+    // The tick sleeps while the caption is off the screen.
+    if (event->type() == QEvent::Show)
+        wakeTick();
     switch (event->type()) {
     case QEvent::MouseButtonPress:
         buttonDown(static_cast<QMouseEvent*>(event));
@@ -773,8 +811,7 @@ void frmMain::trayEvent(int code) {
     switch (code) {
     case CSystrayIcon::LeftDown:
         if (isVisible()) {
-            raise();
-            activateWindow();
+            m_windowState->activate();
             setFocus();
         }
         break;
@@ -806,7 +843,6 @@ void frmMain::showEvent(QShowEvent* event) {
             m_placeOnShow = false;
             keepOnScreens();
         }
-        Desktop::keepOffTaskbarAndPager(this, m_state.OnTop);
     }
     QWidget::showEvent(event);
 }
@@ -817,6 +853,18 @@ void frmMain::keepOnScreens() {
         screens << s->geometry();
     const QPoint to = placeOnScreens(geometry(), screens);
     if (to != pos())
+        move(to);
+}
+
+void frmMain::keepWholeOnScreen() {
+    const QRect window = geometry();
+    const QScreen* on = QGuiApplication::screenAt(window.center());
+    if (!on)
+        on = QGuiApplication::screenAt(window.topLeft());
+    if (!on)
+        return; // off every screen: the start's own check moves it
+    const QPoint to = keepWithin(window, on->geometry());
+    if (to != window.topLeft())
         move(to);
 }
 

@@ -20,6 +20,9 @@
 namespace Dialmere::App {
 class KeySignalReceiver;
 }
+namespace Dialmere::Desktop {
+class WindowState;
+}
 
 namespace Dialmere::Clock {
 
@@ -130,6 +133,8 @@ public:
     // Moves to `left`, `top` and resizes to `width` x `height`, all in twips.
     void setGeometryTwips(int left, int top, int width, int height);
     const TickLogic& tickLogic() const { return m_tick; }
+    // What the window asks of the window manager, and what it has of it.
+    Desktop::WindowState* windowState() const { return m_windowState; }
 
     Caption* lblClock = nullptr;
     Desktop::RealtimeTimer* timTimer = nullptr;
@@ -190,6 +195,13 @@ private:
     void scheduleTick(const QDateTime& now);
     // Paints what the tick changed at once, not from a posted event.
     void paintNow();
+    // Whether the caption is on the screen now.
+    bool captionOnScreen() const;
+    // The caption came onto the screen while the tick slept: the time shows
+    // at once and the tick runs every second again. Not a tick: it would
+    // count as a second of a quick-show, and end one (ShowTime 1) inside the
+    // face change that brought the caption back.
+    void wakeTick();
     // The window's and the caption's mouse handlers.
     void buttonDown(QMouseEvent* event);
     void drag(QMouseEvent* event);
@@ -197,8 +209,12 @@ private:
     void doubleClick(QMouseEvent* event);
     // Moves the window onto the nearest screen when it is off all of them.
     void keepOnScreens();
+    // Moves the window wholly onto the screen it stands on.
+    void keepWholeOnScreen();
 
     App::KeySignalReceiver* m_keySignals = nullptr;
+    Desktop::WindowState* m_windowState = nullptr;
+    bool m_activateAfterLoad = false; // the next skin load ends with activation
     std::unique_ptr<frmMenu> m_menu;
     std::unique_ptr<Skin> m_skin;
     ClockState m_state;
@@ -214,7 +230,7 @@ private:
     bool m_quitFromMenu = false; // a person chose Quit: a box may say what was lost
     bool m_lingering = false;    // ended, but for the box that says so
     bool m_placeOnShow = false;  // the stored place awaits the skin's size
-    bool m_faceHidden = false;  // the face on display is the hidden one
+    bool m_faceHidden = false;   // the face on display is the hidden one
     QRgb m_faceKey = 0;
 };
 

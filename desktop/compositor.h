@@ -4,6 +4,9 @@
 // Without one a pixel is either in the window's shape or out of it.
 #pragma once
 
+#include <QAbstractNativeEventFilter>
+#include <QObject>
+
 namespace Dialmere::Desktop {
 
 // Whether this program runs as a Wayland client (Qt's "wayland" platforms):
@@ -15,5 +18,25 @@ bool windowSystemIsWayland();
 // X11 when some client owns the selection _NET_WM_CM_S<screen>; never on
 // other platforms (offscreen, minimal).
 bool compositorRunning();
+
+// Tells at once when a compositing manager starts or stops on X11: the X
+// server reports every change of the selection's owner (XFixes). Elsewhere
+// it never fires.
+class CompositorWatch : public QObject, public QAbstractNativeEventFilter {
+    Q_OBJECT
+public:
+    explicit CompositorWatch(QObject* parent = nullptr);
+    ~CompositorWatch() override;
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+
+signals:
+    void changed(bool running);
+
+private:
+    quint32 m_selection = 0;
+    int m_firstEvent = -1; // the XFixes extension's first event, -1 without it
+    bool m_running = false;
+};
 
 } // namespace Dialmere::Desktop

@@ -5,62 +5,12 @@
 #include <QTimer>
 
 #ifdef DIALMERE_HAVE_XCB
+#include "desktop/x11.h"
+
 #include <cstdlib>
-#include <cstring>
-#include <xcb/xcb.h>
+#endif
 
 namespace Dialmere::Desktop {
-
-namespace {
-
-xcb_connection_t* connection() {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
-
-xcb_atom_t atom(xcb_connection_t* c, const QByteArray& name) {
-    const xcb_intern_atom_cookie_t cookie =
-        xcb_intern_atom(c, 0, uint16_t(name.size()), name.constData());
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, cookie, nullptr);
-    const xcb_atom_t a = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return a;
-}
-
-// The screen the display names (":0.1" is screen 1), as the tray's selection
-// is per screen.
-int screenNumber() {
-    const QByteArray display = qgetenv("DISPLAY");
-    const int colon = display.lastIndexOf(':');
-    const int dot = display.indexOf('.', colon + 1);
-    return colon >= 0 && dot > colon ? display.mid(dot + 1).toInt() : 0;
-}
-
-xcb_window_t rootWindow(xcb_connection_t* c, int number) {
-    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
-    for (int i = 0; it.rem; xcb_screen_next(&it), ++i) {
-        if (i == number)
-            return it.data->root;
-    }
-    return XCB_WINDOW_NONE;
-}
-
-// Adds `mask` to what this client hears of `window`, keeping what Qt asked for.
-void addEventMask(xcb_connection_t* c, xcb_window_t window, uint32_t mask) {
-    xcb_get_window_attributes_reply_t* attrs =
-        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
-    if (!attrs)
-        return; // the window is gone already
-    const uint32_t have = attrs->your_event_mask;
-    std::free(attrs);
-    if ((have & mask) == mask)
-        return;
-    const uint32_t value = have | mask;
-    xcb_change_window_attributes(c, window, XCB_CW_EVENT_MASK, &value);
-}
-
-} // namespace
-#endif
 
 TrayWatch::TrayWatch(std::function<bool()> available, QObject* parent)
     : QObject(parent), m_available(std::move(available)) {
@@ -82,17 +32,15 @@ bool TrayWatch::watchX11() {
 #ifdef DIALMERE_HAVE_XCB
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return false;
-    xcb_connection_t* c = connection();
-    if (!c)
+    if (!X11::connection())
         return false;
-    const int screen = screenNumber();
-    const xcb_window_t root = rootWindow(c, screen);
-    m_managerAtom = atom(c, "MANAGER");
-    m_selectionAtom = atom(c, "_NET_SYSTEM_TRAY_S" + QByteArray::number(screen));
+    const xcb_window_t root = X11::rootWindow();
+    m_managerAtom = X11::atom("MANAGER");
+    m_selectionAtom = X11::atom("_NET_SYSTEM_TRAY_S" + QByteArray::number(X11::screenNumber()));
     if (root == XCB_WINDOW_NONE || !m_managerAtom || !m_selectionAtom)
         return false;
     // The MANAGER message goes to the root window's structure listeners.
-    addEventMask(c, root, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
+    X11::addEventMask(root, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
     QCoreApplication::instance()->installNativeEventFilter(this);
     m_filtering = true;
     followOwner();
@@ -105,7 +53,7 @@ bool TrayWatch::watchX11() {
 // Listens for the end of the current tray's selection window.
 void TrayWatch::followOwner() {
 #ifdef DIALMERE_HAVE_XCB
-    xcb_connection_t* c = connection();
+    xcb_connection_t* c = X11::connection();
     if (!c)
         return;
     xcb_get_selection_owner_reply_t* reply =
@@ -113,7 +61,7 @@ void TrayWatch::followOwner() {
     m_owner = reply ? reply->owner : 0;
     std::free(reply);
     if (m_owner)
-        addEventMask(c, m_owner, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
+        X11::addEventMask(m_owner, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
     xcb_flush(c);
 #endif
 }

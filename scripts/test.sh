@@ -9,6 +9,5 @@ CMAKE_ARGS="-DDIALMERE_TESTS=ON -DDIALMERE_TOOLS=ON -DDIALMERE_BENCH=ON ${CMAKE_
     scripts/build.sh
 build=${BUILD_DIR:-build}
 cd "$build"
-# A system test that fails is run once more before it counts as failed: the
-# tray host on Xvfb now and then drops a click on the icon of a hidden clock.
-ctest --output-on-failure -j"$(nproc)" --repeat until-pass:2 ${CTEST_ARGS:-}
+# Each test runs once: a test that fails once is a fault to be found.
+ctest --output-on-failure -j"$(nproc)" ${CTEST_ARGS:-}

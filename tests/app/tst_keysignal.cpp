@@ -856,7 +856,9 @@ void TestKeySignal::clockProgramObeysSignals() {
     QVERIFY(App::KeySignal::send(App::KeySignal::F2, false, 5000));
     // Answered only by a clock that lived through the reload.
     QVERIFY(App::KeySignal::send(App::KeySignal::F10, true, 5000));
-    QVERIFY(clock.waitForFinished(5000));
+    // The clock may have ended (and been reaped) while the send ran events:
+    // waitForFinished() then says false at once.
+    QVERIFY(clock.state() == QProcess::NotRunning || clock.waitForFinished(5000));
     QCOMPARE(clock.exitStatus(), QProcess::NormalExit);
     QCOMPARE(clock.exitCode(), 0);
     QVERIFY(!QFileInfo::exists(socketPath()));

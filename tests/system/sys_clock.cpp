@@ -55,7 +55,10 @@ QRect askedFrame(const QString& id) {
 // again (the reload), and is found again; its id then.
 QString reload(const QString& id) {
     X::MapWatch watch(id);
-    X::xdo({"key", "--window", id, "F2"});
+    // Typed once the keyboard's focus is on the clock: the clock asks to be
+    // the active window after every reload, and a key typed while the focus
+    // moves there would go elsewhere.
+    X::keys(id, {"F2"});
     if (!watch.waitForShownAgain())
         return {};
     QString again;
@@ -146,7 +149,7 @@ void SysClock::mapsShapedAtItsPlaceAndQuitsOnF10() {
     // where it is, shown, and keeps its other states.
     for (const char* onTop : {"1", "0"}) {
         Core::Store::save("Settings", "OnTop", onTop);
-        X::xdo({"key", "--window", id, "F5"});
+        X::keys(id, {"F5"});
         const bool above = QByteArray(onTop) == "1";
         QTRY_COMPARE_WITH_TIMEOUT(X::netWmState(id).contains("_NET_WM_STATE_ABOVE"), above, 5000);
         QCOMPARE(clockWindow(), id);
@@ -205,7 +208,7 @@ void SysClock::statesSurviveOnTopAndReload() {
     QVERIFY(!id.isEmpty());
     for (const char* onTop : {"True", "False", "True"}) {
         Core::Store::save("Settings", "OnTop", onTop);
-        X::xdo({"key", "--window", id, "F5"});
+        X::keys(id, {"F5"});
         const bool above = QByteArray(onTop) == "True";
         QTRY_COMPARE_WITH_TIMEOUT(X::netWmState(id).contains("_NET_WM_STATE_ABOVE"), above, 10000);
         QVERIFY(!(id = reload(id)).isEmpty());

@@ -97,7 +97,7 @@ void SysCompositedClock::softEdgesBlendWithTheDesktop() {
     QTRY_COMPARE_WITH_TIMEOUT(X::geometry(id).topLeft(), QPoint(220, 120), 5000);
 
     QVERIFY(App::KeySignal::send(App::KeySignal::F10, true));
-    if (!clock.waitForFinished(10000)) {
+    if (clock.state() != QProcess::NotRunning && !clock.waitForFinished(10000)) {
         clock.kill();
         clock.waitForFinished();
         QFAIL("F10 did not end the clock");

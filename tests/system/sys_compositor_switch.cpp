@@ -1,5 +1,5 @@
-// A compositing manager started or stopped while the clock runs: the next
-// skin load (F2) takes it. Without one a half-transparent edge is drawn
+// A compositing manager started or stopped while the clock runs: the clock
+// follows it at once, with no skin load asked for. Without one a half-transparent edge is drawn
 // opaque (it is at half alpha, so it stays in the shape); with one it shows
 // the blend of skin and desktop; without one again it is opaque once more.
 #include "app/keysignal.h"
@@ -39,10 +39,10 @@ QString text(QColor c) {
 class SysCompositorSwitch : public QObject {
     Q_OBJECT
 private slots:
-    void f2TakesACompositorStartedOrStopped();
+    void followsACompositorStartedOrStopped();
 };
 
-void SysCompositorSwitch::f2TakesACompositorStartedOrStopped() {
+void SysCompositorSwitch::followsACompositorStartedOrStopped() {
     QVERIFY2(!Desktop::compositorRunning(), "this test starts its own compositing manager");
     // 80 x 40: opaque blue, then white at half alpha from x 40.
     QTemporaryDir skin;
@@ -77,24 +77,30 @@ void SysCompositorSwitch::f2TakesACompositorStartedOrStopped() {
     compositor.start("xcompmgr", {});
     QVERIFY(compositor.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(Desktop::compositorRunning(), 10000);
-    // xcompmgr paints the desktop itself: what lies behind the clock now.
-    QTest::qWait(300);
-    const QColor desk = X::grab().pixelColor(half + QPoint(0, 60));
-    const QColor blend((255 + desk.red()) / 2, (255 + desk.green()) / 2, (255 + desk.blue()) / 2);
-    QVERIFY(App::KeySignal::send(App::KeySignal::F2, true));
-    seen = waitForPixel(half, blend);
+    // Followed at once, without a reload asked for: the edge shows the blend
+    // of white and what lies behind the clock (xcompmgr paints the desktop
+    // itself, so that is read anew each time).
+    QColor blend;
+    X::waitFor(
+        [&] {
+            const QImage shot = X::grab();
+            const QColor desk = shot.pixelColor(half + QPoint(0, 60));
+            blend =
+                QColor((255 + desk.red()) / 2, (255 + desk.green()) / 2, (255 + desk.blue()) / 2);
+            return near(seen = shot.pixelColor(half), blend);
+        },
+        10000);
     QVERIFY2(near(seen, blend), qPrintable(text(seen) + " wanted " + text(blend)));
 
     compositor.terminate();
     QVERIFY(compositor.waitForFinished(5000));
     QTRY_VERIFY_WITH_TIMEOUT(!Desktop::compositorRunning(), 10000);
-    QVERIFY(App::KeySignal::send(App::KeySignal::F2, true));
     seen = waitForPixel(half, Qt::white);
     QVERIFY2(near(seen, Qt::white), qPrintable(text(seen)));
     QCOMPARE(X::grab().pixelColor(half - QPoint(40, 0)), QColor(20, 60, 200));
 
     QVERIFY(App::KeySignal::send(App::KeySignal::F10, true));
-    if (!clock.waitForFinished(10000)) {
+    if (clock.state() != QProcess::NotRunning && !clock.waitForFinished(10000)) {
         clock.kill();
         clock.waitForFinished();
         QFAIL("F10 did not end the clock");

@@ -172,7 +172,8 @@ void TestTrayUse::dragMovesAndDocks() {
 void TestTrayUse::quitStoresModulesAndPlace() {
     Core::Store::save("Modules", "Name1", "left over");
     QVERIFY(chooseFromMenu(onDial(), 0));
-    QVERIFY(m_clock.waitForFinished(10000));
+    // Reaped already while the menu was driven: waitForFinished() says false then.
+    QVERIFY(m_clock.state() == QProcess::NotRunning || m_clock.waitForFinished(10000));
     QCOMPARE(m_clock.exitCode(), 0);
     QCOMPARE(Core::Store::get("Modules", "Name0", "?"), QStringLiteral("Alpha"));
     QCOMPARE(Core::Store::get("Modules", "Exe0", "?"), QStringLiteral("/bin/true"));

@@ -75,7 +75,7 @@ QProcessEnvironment clockEnvironment(const QString& display) {
 }
 
 void endClock(QProcess& clock) {
-    if (!clock.waitForFinished(10000)) {
+    if (clock.state() != QProcess::NotRunning && !clock.waitForFinished(10000)) {
         clock.kill();
         clock.waitForFinished();
     }

@@ -59,7 +59,8 @@ void SysWideClock::comesBackInItsPlace() {
     // Quit through the key signal: a key typed at a window in a corner of the
     // screen may be lost to the focus, and the place is what is tested here.
     QVERIFY(App::KeySignal::send(App::KeySignal::F10, true, 5000));
-    QVERIFY(clock.waitForFinished(10000));
+    // Reaped already when the send ran events: waitForFinished() says false then.
+    QVERIFY(clock.state() == QProcess::NotRunning || clock.waitForFinished(10000));
     QCOMPARE(Core::Store::get("Settings", "LeftStart", ""), QString::number(expected.x() * 15));
     QCOMPARE(Core::Store::get("Settings", "TopStart", ""), QString::number(expected.y() * 15));
 }

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Runs a command on a private X server (Xvfb) with the openbox window manager,
-# and with --tray also a tray host (trayer), with --compositor a compositing
-# manager (xcompmgr); --screen WxH sets the screen's size (1280x800
-# otherwise). Everything started here is ended when the command ends.
-#   xsession.sh [--screen WxH] [--tray] [--compositor] command...
+# Runs a command on a private X server (Xvfb) with a window manager (--wm
+# openbox, icewm or jwm; openbox unless named), and with --tray also a tray
+# (trayer beside openbox; icewm's and jwm's own panels have one), with
+# --compositor a compositing manager (xcompmgr); --screen WxH sets the
+# screen's size (1280x800 otherwise). The command finds the manager's name in
+# DIALMERE_WM. Everything started here is ended when the command ends.
+#   xsession.sh [--wm NAME] [--screen WxH] [--tray] [--compositor] command...
 set -u
+wm=openbox
 tray=0
 compositor=0
 screen=1280x800
@@ -12,6 +15,15 @@ while [ $# -gt 0 ]; do
     case "$1" in
     --tray) tray=1; shift ;;
     --compositor) compositor=1; shift ;;
+    --wm)
+        case "${2:-}" in
+        openbox | icewm | jwm) wm=$2 ;;
+        *)
+            echo "xsession: --wm wants openbox, icewm or jwm" >&2
+            exit 2
+            ;;
+        esac
+        shift 2 ;;
     --screen)
         if ! [[ "${2:-}" =~ ^[0-9]+x[0-9]+$ ]]; then
             echo "xsession: --screen wants WIDTHxHEIGHT, e.g. 3000x800" >&2
@@ -50,13 +62,48 @@ fi
 export DISPLAY=":$(head -n1 "$workdir/display")"
 export QT_QPA_PLATFORM=xcb
 
-openbox --sm-disable >"$workdir/openbox.log" 2>&1 &
+export DIALMERE_WM=$wm
+# Each manager with settings of its own here, none of the user's: a panel
+# (with its tray) only where the test asks for a tray.
+case $wm in
+openbox)
+    openbox --sm-disable >"$workdir/wm.log" 2>&1 &
+    ;;
+icewm)
+    mkdir -p "$workdir/icewm"
+    {
+        echo "ShowTaskBar=$tray"
+        echo "TaskBarAtTop=0"
+        echo "TaskBarShowClock=0"
+        echo "TaskBarShowTray=1"
+        echo "ShowWelcome=0"
+    } >"$workdir/icewm/preferences"
+    ICEWM_PRIVCFG="$workdir/icewm" icewm >"$workdir/wm.log" 2>&1 &
+    ;;
+jwm)
+    {
+        echo '<?xml version="1.0"?><JWM>'
+        [ "$tray" = 1 ] && echo '<Tray x="0" y="-1" height="24" autohide="off"><Pager/><TaskList/><Dock/></Tray>'
+        # Fully opaque frames and windows, also inactive ones (jwm makes them
+        # see-through under a compositing manager otherwise).
+        echo '<WindowStyle><Active><Opacity>1.0</Opacity></Active><Inactive><Opacity>1.0</Opacity></Inactive></WindowStyle>'
+        echo '<FocusModel>click</FocusModel><Desktops width="1" height="1"/></JWM>'
+    } >"$workdir/jwmrc"
+    jwm -f "$workdir/jwmrc" >"$workdir/wm.log" 2>&1 &
+    ;;
+esac
 wm_pid=$!
-# Wait until the window manager has taken the screen.
-for _ in $(seq 100); do
+# The window manager has taken the screen once the root window names its
+# check window (EWMH), which each of the three sets when it is ready.
+for _ in $(seq 200); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
     sleep 0.05
 done
+if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+    echo "xsession: $wm did not start" >&2
+    cat "$workdir/wm.log" >&2
+    exit 1
+fi
 
 if [ "$compositor" = 1 ]; then
     xcompmgr >"$workdir/xcompmgr.log" 2>&1 &
@@ -66,9 +113,11 @@ if [ "$compositor" = 1 ]; then
 fi
 
 if [ "$tray" = 1 ]; then
-    trayer --edge bottom --align right --widthtype pixel --width 120 --height 24 \
-        >"$workdir/trayer.log" 2>&1 &
-    tray_pid=$!
+    if [ "$wm" = openbox ]; then
+        trayer --edge bottom --align right --widthtype pixel --width 120 --height 24 \
+            >"$workdir/trayer.log" 2>&1 &
+        tray_pid=$!
+    fi
     # The tray host has begun when it owns the screen's tray selection, which
     # no property on the root window shows: asked of the X server itself.
     python3 - <<'EOF' || echo "xsession: the tray host took no tray selection" >&2
@@ -81,7 +130,7 @@ x.XGetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
 x.XGetSelectionOwner.restype = ctypes.c_ulong
 d = x.XOpenDisplay(None)
 tray = x.XInternAtom(d, b"_NET_SYSTEM_TRAY_S0", 0) if d else 0
-for _ in range(100):
+for _ in range(200):
     if tray and x.XGetSelectionOwner(d, tray):
         sys.exit(0)
     time.sleep(0.05)

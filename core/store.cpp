@@ -670,6 +670,11 @@ QByteArray progressMark(const QString& path, const QString& lockPath) {
 // the file waits for the others. Waits as long as the writers ahead make
 // progress; a lock left by a killed program is taken over at once.
 bool lockStore(QLockFile& lock, const QString& path) {
+    // A writer killed between making the lock file and writing its id into
+    // it leaves an empty lock that names no process: taken over once it is a
+    // second old, not after Qt's half minute in which every save would fail.
+    // A lock that names a live process is never taken over, however old.
+    lock.setStaleLockTime(1000);
     QByteArray mark;
     QElapsedTimer stalled;
     int pause = 100; // microseconds

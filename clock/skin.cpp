@@ -56,9 +56,9 @@ bool Skin::InitSkin() {
         m_host.quitProgram();
         return false;
     }
-    const Skins::SkinData data = Skins::SkinReader::read(
-        dir, name, skinType, Core::twipsPerPixelX(), Core::twipsPerPixelY(),
-        Skins::SkinReader::Pictures::Both, m_host.pictureScale());
+    const Skins::SkinData data =
+        Skins::SkinReader::read(dir, name, skinType, Core::twipsPerPixelX(), Core::twipsPerPixelY(),
+                                Skins::SkinReader::Pictures::Both, m_host.pictureScale());
     readSkinInfo(data);
     m_host.applySkin(data, place);
     storeSkinPlace(dir, name);

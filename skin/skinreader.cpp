@@ -238,8 +238,8 @@ SkinData readAnyFormat(const QString& dir, const QString& name, double twipsPerP
     QString type = bytes.isEmpty() ? QString() : SkinFormat::recogniseTypeFromBytes(bytes);
     if (type.isEmpty())
         type = QLatin1String(Core::Keys::Skin::TypeOwn);
-    return readText(dir, name, type, decodeIniText(bytes), twipsPerPixelX, twipsPerPixelY,
-                    pictures, devicePixelRatio);
+    return readText(dir, name, type, decodeIniText(bytes), twipsPerPixelX, twipsPerPixelY, pictures,
+                    devicePixelRatio);
 }
 
 } // namespace SkinReader

@@ -328,9 +328,8 @@ void frmMain::setCaption(QLabel* label, const QString& text) {
 void frmMain::showSkinPreview(const QString& folder, const QString& name) {
     // Read as the clock reads the file's format, so an imported skin shows its
     // own texts and picture too.
-    const Skins::SkinData skin =
-        SkinChoice::readSkin(folder, name, Skins::SkinReader::Pictures::Shown,
-                             imgPreview->devicePixelRatioF());
+    const Skins::SkinData skin = SkinChoice::readSkin(
+        folder, name, Skins::SkinReader::Pictures::Shown, imgPreview->devicePixelRatioF());
     const std::array<QString, 5> texts = SkinChoice::previewTexts(skin);
     setCaption(lblName, texts[0]);
     setCaption(lblAuthor, texts[1]);

@@ -19,13 +19,7 @@ bool isBlank(QChar c) {
 }
 
 QStringView trimmedBlanks(QStringView s) {
-    qsizetype begin = 0;
-    qsizetype end = s.size();
-    while (begin < end && isBlank(s[begin]))
-        ++begin;
-    while (end > begin && isBlank(s[end - 1]))
-        --end;
-    return s.sliced(begin, end - begin);
+    return trimmedIniBlanks(s);
 }
 
 bool sameName(QStringView a, QStringView b) {
@@ -59,46 +53,38 @@ QStringView copiedValue(QStringView raw) {
 // Finds the value in decoded INI text; empty when there is none.
 QStringView findValue(QStringView text, QStringView section, QStringView key) {
     bool inSection = false;
-    qsizetype pos = 0;
-    const qsizetype size = text.size();
-    while (pos < size) {
-        qsizetype end = pos;
-        while (end < size && text[end] != u'\n' && text[end] != u'\r')
-            ++end;
-        QStringView line = text.sliced(pos, end - pos);
-        // CRLF counts as one line end; a lone CR ends a line too.
-        pos = end + ((end + 1 < size && text[end] == u'\r' && text[end + 1] == u'\n') ? 2 : 1);
-
-        const qsizetype nul = line.indexOf(QChar(u'\0'));
-        if (nul >= 0)
-            line = line.first(nul);
+    QStringView found;
+    forEachIniLine(text, [&](int, QStringView line) {
         qsizetype start = 0;
         while (start < line.size() && isBlank(line[start]))
             ++start;
         if (start == line.size())
-            continue;
+            return true;
         const QChar first = line[start];
         if (first == u';' || first == u'#')
-            continue;
+            return true;
         if (first == u'[') {
             if (inSection)
-                return {}; // the first section of that name has ended
+                return false; // the first section of that name has ended
             QStringView name = line.sliced(start + 1);
             const qsizetype close = name.indexOf(u']');
             if (close >= 0)
                 name = name.first(close);
             inSection = sameName(trimmedBlanks(name), section);
-            continue;
+            return true;
         }
         if (!inSection)
-            continue;
+            return true;
         const qsizetype eq = line.indexOf(u'=');
         if (eq < 0)
-            continue;
-        if (sameName(trimmedBlanks(line.first(eq)), key))
-            return copiedValue(line.sliced(eq + 1));
-    }
-    return {};
+            return true;
+        if (sameName(trimmedBlanks(line.first(eq)), key)) {
+            found = copiedValue(line.sliced(eq + 1));
+            return false;
+        }
+        return true;
+    });
+    return found;
 }
 
 QString valueOrAbsent(QStringView copied) {
@@ -111,6 +97,35 @@ QString valueOrAbsent(QStringView copied) {
 }
 
 } // namespace
+
+QStringView trimmedIniBlanks(QStringView s) {
+    qsizetype begin = 0;
+    qsizetype end = s.size();
+    while (begin < end && isBlank(s[begin]))
+        ++begin;
+    while (end > begin && isBlank(s[end - 1]))
+        --end;
+    return s.sliced(begin, end - begin);
+}
+
+void forEachIniLine(QStringView text, const std::function<bool(int, QStringView)>& line) {
+    qsizetype pos = 0;
+    const qsizetype size = text.size();
+    int number = 0;
+    while (pos < size) {
+        qsizetype end = pos;
+        while (end < size && text[end] != u'\n' && text[end] != u'\r')
+            ++end;
+        QStringView current = text.sliced(pos, end - pos);
+        // CRLF counts as one line end; a lone CR ends a line too.
+        pos = end + ((end + 1 < size && text[end] == u'\r' && text[end + 1] == u'\n') ? 2 : 1);
+        const qsizetype nul = current.indexOf(QChar(u'\0'));
+        if (nul >= 0)
+            current = current.first(nul);
+        if (!line(++number, current))
+            return;
+    }
+}
 
 QString decodeIniText(const QByteArray& data) {
     QByteArrayView bytes(data);

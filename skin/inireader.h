@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
+#include <functional>
 
 namespace Dialmere::Skins {
 
@@ -42,6 +43,14 @@ QString readIniValueFromText(QStringView text, const QString& section, const QSt
 
 // The text of an INI file's bytes, decoded as described above.
 QString decodeIniText(const QByteArray& data);
+
+// The reader's blanks (space, tab, vertical tab, form feed, line ends) taken
+// off both ends; not QChar::isSpace, which would also eat a no-break space.
+QStringView trimmedIniBlanks(QStringView s);
+// Walks decoded INI text line by line as the reader does: LF, CRLF and a lone
+// CR end a line, and a line ends at a NUL. `line` gets the 1-based number and
+// the line untrimmed; it returns false to stop the walk.
+void forEachIniLine(QStringView text, const std::function<bool(int, QStringView)>& line);
 
 // The first kIniFileMaxBytes bytes of `file`; empty unless it is a regular
 // file (after following links) that can be read.

@@ -55,17 +55,8 @@ struct Layout {
     }
 };
 
-QString trimmed(QString s) {
-    // The reader's blanks: space, tab, vertical tab, form feed and line ends.
-    qsizetype b = 0, e = s.size();
-    auto blank = [](QChar c) {
-        return c == u' ' || c == u'\t' || c == u'\v' || c == u'\f' || c == u'\r' || c == u'\n';
-    };
-    while (b < e && blank(s[b]))
-        ++b;
-    while (e > b && blank(s[e - 1]))
-        --e;
-    return s.mid(b, e - b);
+QString trimmed(QStringView s) {
+    return trimmedIniBlanks(s).toString();
 }
 
 QString unquoted(const QString& v) {
@@ -80,22 +71,10 @@ Layout scan(const QString& text) {
     QList<Section> all; // keeps `current` valid while the file is read
     all.reserve(text.count(u'[') + 1);
     QHash<QString, int> firstOf;
-    int lineNo = 0;
-    qsizetype pos = 0;
-    const qsizetype size = text.size();
-    while (pos < size) {
-        qsizetype end = pos;
-        while (end < size && text[end] != u'\n' && text[end] != u'\r')
-            ++end;
-        QString line = text.mid(pos, end - pos);
-        pos = end + ((end + 1 < size && text[end] == u'\r' && text[end + 1] == u'\n') ? 2 : 1);
-        ++lineNo;
-        const qsizetype nul = line.indexOf(QChar(u'\0'));
-        if (nul >= 0)
-            line.truncate(nul);
+    forEachIniLine(text, [&](int lineNo, QStringView line) {
         const QString t = trimmed(line);
         if (t.isEmpty() || t.front() == u';' || t.front() == u'#')
-            continue;
+            return true;
         if (t.front() == u'[') {
             QString name = t.mid(1);
             const qsizetype close = name.indexOf(u']');
@@ -111,20 +90,21 @@ Layout scan(const QString& text) {
                 all.append(Section{lineNo, name, {}, {}});
                 current = &all.back();
             }
-            continue;
+            return true;
         }
         if (!current)
-            continue;
+            return true;
         const qsizetype eq = t.indexOf(u'=');
         if (eq < 0)
-            continue;
+            return true;
         const QString key = trimmed(t.left(eq));
         const QString lower = key.toLower();
         if (current->keys.count(lower))
             current->repeats.append({lineNo, key});
         else
             current->keys.emplace(lower, Entry{lineNo, key, unquoted(trimmed(t.mid(eq + 1)))});
-    }
+        return true;
+    });
     layout.sections = all;
     return layout;
 }

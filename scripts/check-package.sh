@@ -148,9 +148,10 @@ tests/system/xsession.sh bash -c '
         cat "$HOME/settings.log"
         exit 1
     }
-    # The check box and OK where the dialog places them (twips / 15).
+    # The check box and OK where the dialog places them (twips / 15; OK at
+    # 1605, 3600 below the check box for reloading skins).
     xdotool mousemove --sync --window "$window" 40 205 click 1
-    xdotool mousemove --sync --window "$window" 139 229 click 1
+    xdotool mousemove --sync --window "$window" 139 253 click 1
     for _ in $(seq 100); do
         kill -0 "$settings" 2>/dev/null || break
         sleep 0.1

@@ -356,7 +356,7 @@ private:
                                       numberText(width), numberText(height)));
     }
 
-    // "r,g,b" with each part 0..255.
+    // Red, green and blue as three numbers 0..255 between commas.
     void checkTriple(const Entry* e, bool transparentAllowed) {
         if (!e || (transparentAllowed && e->value == QLatin1String("-1")))
             return;
@@ -423,38 +423,45 @@ private:
             number(21, 0);
     }
 
-    QImage shownPicture() {
+    // The picture value of the shown or hidden face, empty when none is named.
+    QString pictureValue(bool hidden) const {
+        if (m_olvo)
+            return QLatin1String(hidden ? SkinFormat::OlvoHiddenPicture
+                                        : SkinFormat::OlvoShownPicture);
+        const Entry* e = slot(hidden ? 7 : 6);
+        return e ? e->value : QString();
+    }
+    // A face's picture as the clock loads it; the shown one is loaded once
+    // for every check that looks at it.
+    SkinPicture facePicture(bool hidden) {
+        const QString value = pictureValue(hidden);
+        const QString path = value.isEmpty() ? QString() : picturePath(m_dir, value);
+        if (hidden)
+            return SkinReader::loadFacePicture(m_dir, path);
         if (!m_shownLoaded) {
             m_shownLoaded = true;
-            const QString value = m_olvo ? QLatin1String(SkinFormat::OlvoShownPicture)
-                                         : (slot(6) ? slot(6)->value : QString());
-            if (!value.isEmpty())
-                m_shown = loadPicture(picturePath(m_dir, value), Edges::Soft).picture;
+            m_shown = SkinReader::loadFacePicture(m_dir, path);
         }
         return m_shown;
     }
+    QImage shownPicture() { return facePicture(false).image; }
 
     void checkPicture(int n, bool hidden) {
-        QString value;
+        const QString value = pictureValue(hidden);
         int line = sectionLine(n);
-        if (m_olvo) {
-            value = QLatin1String(hidden ? SkinFormat::OlvoHiddenPicture
-                                         : SkinFormat::OlvoShownPicture);
-        } else if (const Entry* e = slot(n)) {
-            value = e->value;
+        if (const Entry* e = m_olvo ? nullptr : slot(n))
             line = e->line;
-        } else {
+        if (value.isEmpty()) {
             add(line, hidden ? msg("no hidden picture (\"%1\"): the hidden face stays as it was")
                                    .arg(QLatin1String(m_table.keys[n - 1]))
                              : msg("no shown picture (\"%1\"): the clock keeps the picture it had")
                                    .arg(QLatin1String(m_table.keys[n - 1])));
             return;
         }
-        const QString path = picturePath(m_dir, value);
-        const PictureLoad loaded = loadPicture(path, Edges::Soft);
-        if (loaded.error != PictureError::None)
+        const SkinPicture picture = facePicture(hidden);
+        if (picture.error != PictureError::None)
             add(line, msg("picture \"%1\" cannot be used: %2")
-                          .arg(value, pictureErrorText(loaded.error)));
+                          .arg(value, pictureErrorText(picture.error)));
     }
 
     void checkPictures() {
@@ -485,7 +492,7 @@ private:
     const Layout m_layout;
     QList<Finding> m_findings;
     bool m_shownLoaded = false;
-    QImage m_shown;
+    SkinPicture m_shown;
 };
 
 } // namespace

@@ -93,20 +93,7 @@ void readPictures(const SkinFile& f, SkinReader::Pictures which, SkinData& data,
     else if (which == SkinReader::Pictures::Shown)
         hidden.clear();
     auto load = [&f, ratio](const QString& file) {
-        SkinPicture picture;
-        picture.path = file;
-        if (file.isEmpty())
-            return picture;
-        // A skin shows its own pictures, never any other the user can read.
-        if (!isInsideFolder(f.dir, file)) {
-            picture.error = PictureError::OutsideFolder;
-            return picture;
-        }
-        // As the file has it: the window decides on its edges.
-        PictureLoad loaded = loadPictureForScale(file, ratio, Edges::Soft);
-        picture.image = std::move(loaded.picture);
-        picture.error = loaded.error;
-        return picture;
+        return SkinReader::loadFacePicture(f.dir, file, ratio);
     };
     data.shown = load(shown);
     data.hidden = !hidden.isEmpty() && hidden == shown ? data.shown : load(hidden);
@@ -230,6 +217,23 @@ SkinData read(const QString& dir, const QString& name, const QString& type, doub
               double twipsPerPixelY, Pictures pictures, double devicePixelRatio) {
     return readText(dir, name, type, decodeIniText(readIniFileBytes(dir + name)), twipsPerPixelX,
                     twipsPerPixelY, pictures, devicePixelRatio);
+}
+
+SkinPicture loadFacePicture(const QString& dir, const QString& file, double devicePixelRatio) {
+    SkinPicture picture;
+    picture.path = file;
+    if (file.isEmpty())
+        return picture;
+    // A skin shows its own pictures, never any other the user can read.
+    if (!isInsideFolder(dir, file)) {
+        picture.error = PictureError::OutsideFolder;
+        return picture;
+    }
+    // As the file has it: the window decides on its edges.
+    PictureLoad loaded = loadPictureForScale(file, devicePixelRatio, Edges::Soft);
+    picture.image = std::move(loaded.picture);
+    picture.error = loaded.error;
+    return picture;
 }
 
 SkinData readAnyFormat(const QString& dir, const QString& name, double twipsPerPixelX,

@@ -99,6 +99,11 @@ SkinData readAnyFormat(const QString& dir, const QString& name, double twipsPerP
                        double twipsPerPixelY, Pictures pictures = Pictures::Both,
                        double devicePixelRatio = 1.0);
 
+// The picture `file` of the skin in `dir` as the reader loads it: refused
+// when it lies outside the skin's folder, else through the safe loader in its
+// variant for a screen of `devicePixelRatio`, edges as the file has them.
+SkinPicture loadFacePicture(const QString& dir, const QString& file, double devicePixelRatio = 1.0);
+
 } // namespace SkinReader
 
 } // namespace Dialmere::Skins

@@ -137,25 +137,36 @@ def tab_through(bin_dir, env, module, title):
         keys = {identity(c) for c in controls}
         reached = set()
         seen = []
-        for _ in range(len(controls) + 2):
-            subprocess.run(["xdotool", "key", "Tab"], timeout=10)
-            time.sleep(0.15)  # the focus event reaches the bus after the key
+        item_roles = (pyatspi.ROLE_LIST_ITEM, pyatspi.ROLE_TABLE_CELL)
+
+        def focused_control():
             # A list's current item may say it is focused while the list is
             # not: a control that says so itself comes first.
-            item_roles = (pyatspi.ROLE_LIST_ITEM, pyatspi.ROLE_TABLE_CELL)
             node = find(window, lambda n: n.getState().contains(pyatspi.STATE_FOCUSED) and
                         n.getRole() not in item_roles)
             if node is None:
                 node = find(window, lambda n: n.getState().contains(pyatspi.STATE_FOCUSED))
-            seen.append(node.getRoleName() + " " + repr(node.name) if node is not None else "-")
             # The control that holds the focus: the node or the nearest
             # control above it (a combo box's text field is the combo box).
             while node is not None:
                 key = identity(node)
                 if key in keys:
-                    reached.add(key)
-                    break
+                    return key
                 node = node.parent
+            return None
+
+        before = focused_control()
+        for _ in range(len(controls) + 2):
+            subprocess.run(["xdotool", "key", "Tab"], timeout=10)
+            # The focus has moved once the bus says another control has it; a
+            # window whose one control keeps it shows no move, so the wait is
+            # bounded (2 s) and the control that has it then counts.
+            now = wait_for(lambda: (lambda k: k if k is not None and k != before else None)(
+                focused_control()), 2) or focused_control()
+            seen.append(repr(now[:1]) if now else "-")
+            if now is not None:
+                reached.add(now)
+            before = now
         missed = [(c.getRoleName(), c.name) for c in controls if identity(c) not in reached]
         if missed:
             fail("%s: Tab never reaches %r; the focus went %r" % (module, missed, seen))

@@ -45,15 +45,30 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# -displayfd picks a free display number, so tests may run side by side.
-exec 3>"$workdir/display"
-Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp >"$workdir/xvfb.log" 2>&1 &
-x_pid=$!
-for _ in $(seq 100); do
+# A display number of this session's own, far from the ones just given up:
+# with -displayfd alone the lowest free number is taken, which may be one a
+# server of a test ending side by side has released but not yet cleaned up
+# (its socket is removed after its lock, and would take the new server's).
+# Xvfb writes the number to fd 3 once it takes connections.
+display_base=$((100 + ($$ % 400) * 2))
+for n in $(seq "$display_base" $((display_base + 40))); do
+    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+    : >"$workdir/display"
+    exec 3>"$workdir/display"
+    Xvfb ":$n" -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp >"$workdir/xvfb.log" 2>&1 &
+    x_pid=$!
+    exec 3>&-
+    for _ in $(seq 100); do
+        [ -s "$workdir/display" ] && break
+        kill -0 "$x_pid" 2>/dev/null || break
+        sleep 0.05
+    done
     [ -s "$workdir/display" ] && break
-    sleep 0.05
+    # Taken by another server meanwhile: the next number.
+    kill "$x_pid" 2>/dev/null
+    wait "$x_pid" 2>/dev/null
+    x_pid=
 done
-exec 3>&-
 if [ ! -s "$workdir/display" ]; then
     echo "xsession: Xvfb did not start" >&2
     cat "$workdir/xvfb.log" >&2

@@ -17,7 +17,9 @@
 #ifdef Q_OS_LINUX
 #include <sys/prctl.h>
 #include <sys/syscall.h>
-
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
 #endif
 
 namespace Dialmere::App {
@@ -59,6 +61,11 @@ public:
         // when we are gone. Never deleted while it runs: the child is sent
         // SIGTERM when this program ends, however it ends.
         auto* process = new QProcess;
+#if defined(__SANITIZE_ADDRESS__)
+        // Still held when this program ends while the child runs: on purpose,
+        // not a leak.
+        __lsan_ignore_object(process);
+#endif
         process->setProgram(program);
         process->setArguments(arguments);
         process->setProcessChannelMode(QProcess::ForwardedChannels);

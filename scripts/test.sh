@@ -7,6 +7,7 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh test
 CMAKE_ARGS="-DDIALMERE_TESTS=ON -DDIALMERE_TOOLS=ON -DDIALMERE_BENCH=ON ${CMAKE_ARGS:-}" \
     scripts/build.sh
+echo "test: built in $SECONDS s"
 build=${BUILD_DIR:-build}
 cd "$build"
 # Each test runs once: a test that fails once is a fault to be found.

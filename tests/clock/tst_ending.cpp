@@ -110,6 +110,10 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(Core::Store::get("Settings", "Version", ""), QString("1.1.0"),
                                   10000);
         QVERIFY(QFileInfo::exists(App::KeySignal::serverName()));
+        // It answers once its start is over and it waits for events: the
+        // skin has been read by then. A store broken earlier would read as
+        // no skin, and the clock would start the skin browser instead.
+        QVERIFY(App::KeySignal::bringToFront(10000));
         breakStore(store);
         if (how == "F10")
             QVERIFY(App::KeySignal::send(App::KeySignal::F10, false, 5000));

@@ -51,30 +51,37 @@ trap cleanup EXIT
 # (its socket is removed after its lock, and would take the new server's).
 # Xvfb writes the number to fd 3 once it takes connections.
 display_base=$((100 + ($$ % 400) * 2))
+display=
 for n in $(seq "$display_base" $((display_base + 40))); do
     [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-    : >"$workdir/display"
-    exec 3>"$workdir/display"
+    # A file of this try's own: a server given up on must not write into
+    # the next one's.
+    exec 3>"$workdir/display.$n"
     Xvfb ":$n" -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp >"$workdir/xvfb.log" 2>&1 &
     x_pid=$!
     exec 3>&-
-    for _ in $(seq 100); do
-        [ -s "$workdir/display" ] && break
+    # Ready when it has written its number, or gone when another server took
+    # the number first. A busy machine may take seconds to start it: waited
+    # for as long as it lives (bounded at a minute, far past any start).
+    for _ in $(seq 1200); do
+        [ -s "$workdir/display.$n" ] && break
         kill -0 "$x_pid" 2>/dev/null || break
         sleep 0.05
     done
-    [ -s "$workdir/display" ] && break
-    # Taken by another server meanwhile: the next number.
+    if [ "$(head -n1 "$workdir/display.$n" 2>/dev/null)" = "$n" ] && kill -0 "$x_pid" 2>/dev/null; then
+        display=$n
+        break
+    fi
     kill "$x_pid" 2>/dev/null
     wait "$x_pid" 2>/dev/null
     x_pid=
 done
-if [ ! -s "$workdir/display" ]; then
+if [ -z "$display" ]; then
     echo "xsession: Xvfb did not start" >&2
     cat "$workdir/xvfb.log" >&2
     exit 1
 fi
-export DISPLAY=":$(head -n1 "$workdir/display")"
+export DISPLAY=":$display"
 export QT_QPA_PLATFORM=xcb
 
 export DIALMERE_WM=$wm
@@ -110,13 +117,18 @@ esac
 wm_pid=$!
 # The window manager has taken the screen once the root window names its
 # check window (EWMH), which each of the three sets when it is ready.
-for _ in $(seq 200); do
+# Waited for while the manager lives (bounded at a minute: a busy machine
+# starts it slowly).
+for _ in $(seq 1200); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    kill -0 "$wm_pid" 2>/dev/null || break
     sleep 0.05
 done
 if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
-    echo "xsession: $wm did not start" >&2
+    echo "xsession: $wm did not start on $DISPLAY" >&2
     cat "$workdir/wm.log" >&2
+    kill -0 "$x_pid" 2>/dev/null || echo "xsession: the X server has ended:" >&2
+    cat "$workdir/xvfb.log" >&2
     exit 1
 fi
 

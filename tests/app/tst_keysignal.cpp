@@ -692,9 +692,7 @@ void TestKeySignal::junkInput() {
     QFETCH(QByteArray, answer);
     Clock clock;
     QVERIFY(clock.receiver.listen());
-    auto* server = clock.receiver.findChild<QLocalServer*>();
-    QVERIFY(server);
-    QSignalSpy accepted(server, &QLocalServer::newConnection);
+    QSignalSpy accepted(&clock.receiver, &App::KeySignalReceiver::connectionAccepted);
 
     QLocalSocket sender;
     sender.connectToServer(socketPath());
@@ -706,8 +704,7 @@ void TestKeySignal::junkInput() {
         sender.disconnectFromServer();
         // The clock took the connection, read what came and let it go.
         QVERIFY(runUntil(
-            [&] { return !accepted.isEmpty() && server->findChildren<QLocalSocket*>().isEmpty(); },
-            5000));
+            [&] { return !accepted.isEmpty() && clock.receiver.connectionsHeld() == 0; }, 5000));
     } else {
         // The clock answers and hangs up, or hangs up on a peer it cannot take.
         QVERIFY(runUntil(
@@ -771,10 +768,7 @@ void TestKeySignal::honestSendersGetThroughAFlood() {
     QVERIFY(runUntil([&] { return flood.canReadLine(); }, 5000));
     // Under way once the clock holds as many connections as it takes.
     QVERIFY(runUntil(
-        [&] {
-            return clock.receiver.findChildren<QLocalSocket*>().size() >=
-                   App::KeySignalReceiver::MaxConnections;
-        },
+        [&] { return clock.receiver.connectionsHeld() >= App::KeySignalReceiver::MaxConnections; },
         5000));
     QList<int> expected;
     int taken = 0;

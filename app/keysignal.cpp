@@ -1,18 +1,17 @@
 #include "app/keysignal.h"
 
-#include <QCoreApplication>
+#include "app/localsocket.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
-#include <QLocalSocket>
 #include <QStandardPaths>
-#include <QTimer>
 
-#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#endif
 
 namespace Dialmere::App {
 
@@ -54,36 +53,6 @@ QString runtimeFolder() {
 #endif
 }
 
-// Waits until `done` holds or the deadline passes, waking on any news from the
-// socket. Paint and timer events of the caller run meanwhile; user input is
-// held back, so a dialog cannot be used (or closed) under its own feet.
-template <typename Done>
-bool waitUntil(QLocalSocket& socket, const QDeadlineTimer& deadline, Done done) {
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        const int ms = int(qMax<qint64>(1, deadline.remainingTime()));
-        if (QCoreApplication::instance()) {
-            QEventLoop loop;
-            const auto wake = [&loop] { loop.quit(); };
-            QObject::connect(&socket, &QLocalSocket::connected, &loop, wake);
-            QObject::connect(&socket, &QLocalSocket::disconnected, &loop, wake);
-            QObject::connect(&socket, &QLocalSocket::errorOccurred, &loop, wake);
-            QObject::connect(&socket, &QLocalSocket::readyRead, &loop, wake);
-            QObject::connect(&socket, &QLocalSocket::bytesWritten, &loop, wake);
-            QTimer::singleShot(ms, &loop, wake);
-            loop.exec(QEventLoop::ExcludeUserInputEvents);
-        } else if (socket.state() == QLocalSocket::ConnectingState) {
-            socket.waitForConnected(ms);
-        } else if (socket.bytesToWrite() > 0) {
-            socket.waitForBytesWritten(ms);
-        } else {
-            socket.waitForReadyRead(ms);
-        }
-    }
-    return true;
-}
-
 } // namespace
 
 namespace KeySignal {
@@ -114,36 +83,42 @@ bool request(const QByteArray& text, bool wait, int timeoutMs) {
         return false;
     const QDeadlineTimer deadline(qMax(0, timeoutMs));
 
-    QLocalSocket socket;
-    socket.connectToServer(name);
-    waitUntil(socket, deadline, [&] { return socket.state() != QLocalSocket::ConnectingState; });
-    if (socket.state() != QLocalSocket::ConnectedState)
+    LocalSocket::Fd socket;
+    if (LocalSocket::connectTo(QFile::encodeName(name), deadline, socket, true) !=
+        LocalSocket::Connect::Connected)
         return false;
 
     const QByteArray line = text + '\n';
-    if (socket.write(line) != line.size())
-        return false;
-    socket.flush();
-    const bool written = waitUntil(socket, deadline, [&] {
-        return socket.bytesToWrite() == 0 || socket.state() != QLocalSocket::ConnectedState;
-    });
-    if (!written || socket.bytesToWrite() > 0)
-        return false;
-    if (!wait) {
-        socket.disconnectFromServer();
-        return true;
+    for (qsizetype written = 0; written < line.size();) {
+        const ssize_t n = ::send(socket.get(), line.constData() + written,
+                                 size_t(line.size() - written), MSG_NOSIGNAL);
+        if (n > 0)
+            written += n;
+        else if (n < 0 && errno == EINTR)
+            continue;
+        else if (n < 0 && errno == EAGAIN && LocalSocket::waitFor(socket.get(), POLLOUT, deadline))
+            continue;
+        else
+            return false; // the clock went, or did not take the line in time
     }
+    if (!wait)
+        return true;
 
     // The whole reply line, however it is cut into pieces on the way.
     QByteArray reply;
-    waitUntil(socket, deadline, [&] {
-        reply += socket.read(MaxReplyBytes - reply.size());
-        return reply.contains('\n') || reply.size() >= MaxReplyBytes ||
-               socket.state() != QLocalSocket::ConnectedState;
-    });
-    reply += socket.read(MaxReplyBytes - reply.size());
-    const int end = reply.indexOf('\n');
-    socket.abort();
+    while (!reply.contains('\n') && reply.size() < MaxReplyBytes) {
+        char buffer[MaxReplyBytes];
+        const ssize_t n = ::recv(socket.get(), buffer, size_t(MaxReplyBytes - reply.size()), 0);
+        if (n > 0)
+            reply.append(buffer, n);
+        else if (n < 0 && errno == EINTR)
+            continue;
+        else if (n < 0 && errno == EAGAIN && LocalSocket::waitFor(socket.get(), POLLIN, deadline))
+            continue;
+        else
+            break; // hung up, failed or out of time
+    }
+    const qsizetype end = reply.indexOf('\n');
     return end >= 0 && reply.left(end).trimmed() == "ok";
 }
 

@@ -1,9 +1,10 @@
 // Key signals: a module that stored new values tells the running clock to pick
 // them up by sending it one function key (F2 skin, F5 settings, F10 quit).
 //
-// Transport: a local socket "Dialmere" in the user's runtime folder, which must
-// be private to the user (a directory of the user's own, mode 0700), so only
-// the same user can reach the clock. A sender connects and writes the key code
+// Transport: a Unix-domain stream socket "Dialmere" in the user's runtime
+// folder, which must be private to the user (a directory of the user's own,
+// mode 0700), so only the same user can reach the clock (the clock also
+// refuses a peer of another user). A sender connects and writes the key code
 // as one line ("113\n"); the clock brings its window to the front, runs its
 // key-down handler and answers "ok\n" (any other line gets "no\n"). One key per
 // connection. A clock started while another runs sends "front\n" instead: the

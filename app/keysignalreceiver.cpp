@@ -3,44 +3,40 @@
 #include "app/instancelock.h"
 #include "app/keysignal.h"
 
+#include "app/localsocket.h"
+
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QFile>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <QWidget>
 
-#ifdef Q_OS_UNIX
+#include <cerrno>
 #include <sys/socket.h>
-#endif
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Dialmere::App {
 
 namespace {
 
 const QByteArray FrontLine(KeySignal::FrontRequest);
-// When the receiver took a connection (ms of a monotonic clock).
-constexpr const char* AcceptedAt = "dialmereAcceptedAt";
 // How long a starting clock waits for the answer of one that may already run.
 constexpr int ProbeTimeoutMs = 1000;
 // How long a starting clock waits for another one that is starting right now.
 constexpr int StartLockTimeoutMs = 2000;
+// The kernel's queue of connections not taken yet, as long as it was.
+constexpr int Backlog = 50;
+// Out of descriptors: how long accepting rests before it tries again.
+constexpr int AcceptRestMs = 250;
 
-// What a peer has sent so far, left where it is: what Qt has read already and
-// what still waits in the kernel (a sender's line may be there before Qt has
-// looked at its socket).
-QByteArray sentSoFar(QLocalSocket* socket, int maxBytes) {
-    QByteArray bytes = socket->peek(maxBytes);
-#ifdef Q_OS_UNIX
-    if (bytes.size() < maxBytes && socket->socketDescriptor() >= 0) {
-        QByteArray more(maxBytes - bytes.size(), Qt::Uninitialized);
-        const ssize_t n = ::recv(int(socket->socketDescriptor()), more.data(), size_t(more.size()),
-                                 MSG_PEEK | MSG_DONTWAIT);
-        if (n > 0)
-            bytes += more.left(n);
-    }
-#endif
-    return bytes;
+// What waits in the kernel beyond what we have read, left where it is.
+QByteArray waiting(int fd, qsizetype maxBytes) {
+    if (maxBytes <= 0)
+        return {};
+    QByteArray more(maxBytes, Qt::Uninitialized);
+    const ssize_t n = ::recv(fd, more.data(), size_t(more.size()), MSG_PEEK | MSG_DONTWAIT);
+    return n > 0 ? more.left(n) : QByteArray();
 }
 
 // How far what a peer sent goes towards a request of ours.
@@ -69,82 +65,150 @@ int keyFromLine(const QByteArray& line) {
 
 } // namespace
 
+struct KeySignalReceiver::Connection {
+    quint64 serial = 0;
+    LocalSocket::Fd fd;
+    QSocketNotifier* reader = nullptr;
+    QSocketNotifier* writer = nullptr;
+    QByteArray in;  // read so far, at most one line
+    QByteArray out; // the answer still to write
+    qint64 acceptedAt = 0;
+    bool answering = false; // its line has come; the handler runs or ran
+};
+
 KeySignalReceiver::KeySignalReceiver(QWidget* window, Handler keyDown, QObject* parent)
     : QObject(parent), m_window(window), m_keyDown(std::move(keyDown)) {}
 
 KeySignalReceiver::~KeySignalReceiver() {
-    // Closing the server removes the socket file; its connections go with it
-    // while the lists they are kept in still exist.
-    delete m_server;
+    close();
+}
+
+void KeySignalReceiver::close() {
+    while (!m_connections.empty())
+        drop(m_connections.front()->serial);
+    if (m_accepting) {
+        m_accepting->setEnabled(false);
+        delete m_accepting;
+        m_accepting = nullptr;
+    }
+    if (m_listener >= 0) {
+        ::close(m_listener);
+        m_listener = -1;
+        // Only the file we made: a clock started since may listen there now.
+        struct stat st;
+        if (::lstat(m_path.constData(), &st) == 0 && quint64(st.st_ino) == m_inode &&
+            quint64(st.st_dev) == m_device)
+            ::unlink(m_path.constData());
+    }
 }
 
 bool KeySignalReceiver::listen() {
     if (isListening())
         return true;
+    m_otherClock = false;
     const QString name = KeySignal::serverName();
     if (name.isEmpty())
         return false;
+    const QByteArray path = QFile::encodeName(name);
+    if (!LocalSocket::fits(path)) {
+        qWarning("Dialmere: the key signal's socket path is too long for a socket (%d bytes): "
+                 "modules cannot reach this clock",
+                 int(path.size()));
+        return false;
+    }
 
     // Two clocks starting at the same moment must not both find the socket
     // stale and take it from each other. Without the lock after the wait we go
     // on anyway: a start is never refused for it.
     const InstanceLock lock(name + QLatin1String(".lock"), StartLockTimeoutMs);
 
-    QLocalSocket probe;
-    probe.connectToServer(name);
-    m_otherClock = probe.waitForConnected(ProbeTimeoutMs);
-    if (m_otherClock) {
-        probe.abort();
+    LocalSocket::Fd probe;
+    switch (LocalSocket::connectTo(path, QDeadlineTimer(ProbeTimeoutMs), probe, false)) {
+    case LocalSocket::Connect::Connected:
+    case LocalSocket::Connect::Busy: // it listens, busy as it is
+        m_otherClock = true;
         return false; // a live clock takes the signals
+    case LocalSocket::Connect::NoServer:
+    case LocalSocket::Connect::Refused:
+        break; // missing, or a killed clock's: taken over
+    case LocalSocket::Connect::TooLong:
+    case LocalSocket::Connect::Failed:
+        return false; // anything we cannot judge is left alone
     }
-    // Only a missing socket or one nobody listens on (a killed clock's) is
-    // taken over; anything we cannot judge is left alone.
-    if (probe.error() != QLocalSocket::ServerNotFoundError &&
-        probe.error() != QLocalSocket::ConnectionRefusedError)
-        return false;
+    probe.reset();
 
-    QLocalServer::removeServer(name);
-    auto* server = new QLocalServer(this);
-    connect(server, &QLocalServer::newConnection, this, &KeySignalReceiver::onNewConnection);
-    if (!server->listen(name)) {
-        delete server;
+    if (::unlink(path.constData()) != 0 && errno != ENOENT)
         return false;
+    LocalSocket::Fd listener = LocalSocket::listenAt(path, Backlog);
+    if (!listener.valid())
+        return false;
+    struct stat st;
+    if (::lstat(path.constData(), &st) == 0) {
+        m_inode = quint64(st.st_ino);
+        m_device = quint64(st.st_dev);
     }
-    m_server = server;
+    m_path = path;
+    m_listener = listener.release();
+    m_accepting = new QSocketNotifier(qintptr(m_listener), QSocketNotifier::Read, this);
+    connect(m_accepting, &QSocketNotifier::activated, this, &KeySignalReceiver::onNewConnection);
     return true;
 }
 
 bool KeySignalReceiver::isListening() const {
-    return m_server && m_server->isListening();
+    return m_listener >= 0;
 }
 
 void KeySignalReceiver::onNewConnection() {
-    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+    for (;;) {
+        LocalSocket::Fd fd(::accept4(m_listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
+        if (!fd.valid()) {
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                // The connection stays queued: rest instead of being woken
+                // for it again and again.
+                m_accepting->setEnabled(false);
+                QTimer::singleShot(AcceptRestMs, m_accepting,
+                                   [n = m_accepting] { n->setEnabled(true); });
+            }
+            return; // EAGAIN: all taken
+        }
+        emit connectionAccepted();
+        // Another user's program has no business here (the folder keeps
+        // them out already; this holds should it ever not).
+        if (!LocalSocket::sameUser(fd.get()))
+            continue;
         // Make room: a flood of peers that say nothing or junk must never
         // push out a sender whose line has come (or is waiting to be read).
-        if (m_connections.size() >= MaxConnections) {
-            QLocalSocket* victim = roomFor();
-            if (!victim) {
-                socket->abort();
-                socket->deleteLater();
-                continue;
-            }
-            drop(victim);
+        if (m_connections.size() >= size_t(MaxConnections)) {
+            Connection* victim = roomFor();
+            if (!victim)
+                continue; // refused: closed
+            drop(victim->serial);
         }
-        m_connections.append(socket);
-        socket->setProperty(AcceptedAt, QDeadlineTimer::current().deadline());
-        socket->setReadBufferSize(MaxLineBytes);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readRequest(socket); });
-        connect(socket, &QLocalSocket::disconnected, this, [this, socket] { drop(socket); });
-        connect(socket, &QObject::destroyed, this, [this, socket] {
-            m_connections.removeOne(socket);
-            m_answering.remove(socket);
+        auto connection = std::make_unique<Connection>();
+        const quint64 serial = ++m_nextSerial;
+        connection->serial = serial;
+        connection->acceptedAt = QDeadlineTimer::current().deadline();
+        connection->reader = new QSocketNotifier(qintptr(fd.get()), QSocketNotifier::Read, this);
+        connection->fd = std::move(fd);
+        connect(connection->reader, &QSocketNotifier::activated, this,
+                [this, serial] { readRequest(serial); });
+        QTimer::singleShot(IdleTimeoutMs, connection->reader, [this, serial] {
+            const Connection* c = find(serial);
+            if (c && !c->answering)
+                drop(serial);
         });
-        QTimer::singleShot(IdleTimeoutMs, socket, [this, socket] {
-            if (!m_answering.contains(socket))
-                drop(socket);
-        });
+        m_connections.push_back(std::move(connection));
     }
+}
+
+KeySignalReceiver::Connection* KeySignalReceiver::find(quint64 serial) const {
+    for (const auto& c : m_connections) {
+        if (c->serial == serial)
+            return c.get();
+    }
+    return nullptr;
 }
 
 int KeySignalReceiver::connectionToDrop(const QList<Held>& held) {
@@ -176,74 +240,130 @@ int KeySignalReceiver::connectionToDrop(const QList<Held>& held) {
     return best;
 }
 
-QLocalSocket* KeySignalReceiver::roomFor() const {
-    QList<QLocalSocket*> candidates;
+KeySignalReceiver::Connection* KeySignalReceiver::roomFor() const {
+    QList<Connection*> candidates;
     QList<Held> held;
     const qint64 now = QDeadlineTimer::current().deadline();
-    for (QLocalSocket* s : std::as_const(m_connections)) {
-        if (m_answering.contains(s))
+    for (const auto& c : m_connections) {
+        if (c->answering)
             continue;
-        candidates << s;
-        held << Held{sentSoFar(s, MaxLineBytes), now - s->property(AcceptedAt).toLongLong()};
+        candidates << c.get();
+        held << Held{c->in + waiting(c->fd.get(), MaxLineBytes - c->in.size()),
+                     now - c->acceptedAt};
     }
     const int drop = connectionToDrop(held);
     return drop < 0 ? nullptr : candidates[drop];
 }
 
-void KeySignalReceiver::readRequest(QLocalSocket* socket) {
-    if (m_answering.contains(socket)) {
-        socket->skip(socket->bytesAvailable()); // one key per connection
+void KeySignalReceiver::readRequest(quint64 serial) {
+    Connection* c = find(serial);
+    if (!c || c->answering)
         return;
+    // The line must come within the first MaxLineBytes bytes; what follows
+    // it is never read (one key per connection).
+    for (;;) {
+        char buffer[MaxLineBytes];
+        const ssize_t n = ::recv(c->fd.get(), buffer, size_t(MaxLineBytes - c->in.size()), 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && errno == EAGAIN)
+            return; // more may come
+        if (n <= 0) {
+            drop(serial); // gone (or failed) before its line was whole
+            return;
+        }
+        c->in.append(buffer, n);
+        const qsizetype end = c->in.indexOf('\n');
+        if (end >= 0) {
+            answer(c, c->in.left(end).trimmed());
+            return;
+        }
+        if (c->in.size() >= MaxLineBytes) {
+            drop(serial); // longer than any key: not a sender of ours
+            return;
+        }
     }
-    if (!socket->canReadLine()) {
-        if (socket->bytesAvailable() >= MaxLineBytes)
-            drop(socket); // longer than any key: not a sender of ours
-        return;
-    }
-    const QByteArray line = socket->readLine(MaxLineBytes + 1).trimmed();
-    m_answering.insert(socket);
+}
+
+void KeySignalReceiver::answer(Connection* c, const QByteArray& line) {
+    const quint64 serial = c->serial;
+    c->answering = true;
+    c->reader->setEnabled(false);
 
     const int key = keyFromLine(line);
     const bool front = line == FrontLine;
+    // The handlers may run events (or end the clock): the receiver and the
+    // connection may be gone when they return.
+    const QPointer<KeySignalReceiver> self(this);
     if (front) {
-        const QPointer<KeySignalReceiver> self(this);
-        const QPointer<QLocalSocket> guard(socket);
         if (m_toFront) {
             m_toFront();
         } else if (m_window && m_window->isVisible()) {
             m_window->raise();
             m_window->activateWindow();
         }
-        if (!self || !guard)
-            return;
     } else if (key) {
         if (m_window && m_window->isVisible()) {
             m_window->raise();
             m_window->activateWindow();
         }
-        // The handler may run events (or end the clock): the receiver and the
-        // connection may be gone when it returns.
-        const QPointer<KeySignalReceiver> self(this);
-        const QPointer<QLocalSocket> guard(socket);
         if (m_keyDown)
             m_keyDown(key);
-        if (!self || !guard)
-            return;
     }
-    if (socket->state() != QLocalSocket::ConnectedState)
-        return; // the sender did not wait for the answer
-    socket->write(key || front ? "ok\n" : "no\n");
-    socket->flush();
-    socket->disconnectFromServer();
+    if (!self)
+        return;
+    c = find(serial);
+    if (!c)
+        return;
+    c->out = key || front ? QByteArrayLiteral("ok\n") : QByteArrayLiteral("no\n");
+    writeAnswer(serial);
 }
 
-void KeySignalReceiver::drop(QLocalSocket* socket) {
-    if (!m_connections.removeOne(socket))
+void KeySignalReceiver::writeAnswer(quint64 serial) {
+    Connection* c = find(serial);
+    if (!c)
         return;
-    m_answering.remove(socket);
-    socket->disconnect(this);
-    socket->abort();
-    socket->deleteLater();
+    while (!c->out.isEmpty()) {
+        const ssize_t n = ::send(c->fd.get(), c->out.constData(), size_t(c->out.size()),
+                                 MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0) {
+            c->out.remove(0, n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && errno == EAGAIN) {
+            // The rest when the sender has read some; a sender that never
+            // reads is let go after a while.
+            if (!c->writer) {
+                c->writer = new QSocketNotifier(qintptr(c->fd.get()), QSocketNotifier::Write, this);
+                connect(c->writer, &QSocketNotifier::activated, this,
+                        [this, serial] { writeAnswer(serial); });
+                QTimer::singleShot(IdleTimeoutMs, c->writer, [this, serial] { drop(serial); });
+            }
+            return;
+        }
+        break; // the sender did not wait for the answer
+    }
+    drop(serial); // answered (or gone): hang up
+}
+
+void KeySignalReceiver::drop(quint64 serial) {
+    for (auto it = m_connections.begin(); it != m_connections.end(); ++it) {
+        if ((*it)->serial != serial)
+            continue;
+        // The notifiers may be the ones calling: they go once control is
+        // back in the event loop, watching nothing until then.
+        for (QSocketNotifier* n : {(*it)->reader, (*it)->writer}) {
+            if (n) {
+                n->setEnabled(false);
+                n->disconnect(this);
+                n->deleteLater();
+            }
+        }
+        m_connections.erase(it); // closes the descriptor
+        return;
+    }
 }
 
 } // namespace Dialmere::App

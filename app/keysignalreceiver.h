@@ -3,14 +3,15 @@
 // clock's key-down handler.
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QObject>
 #include <QPointer>
-#include <QSet>
 #include <functional>
+#include <list>
+#include <memory>
 
-class QLocalServer;
-class QLocalSocket;
+class QSocketNotifier;
 class QWidget;
 
 namespace Dialmere::App {
@@ -35,6 +36,8 @@ public:
     bool isListening() const;
     // The last listen() found a live clock that takes the signals.
     bool otherClockAnswered() const { return m_otherClock; }
+    // The connections held now (being read or answered).
+    int connectionsHeld() const { return int(m_connections.size()); }
 
     // Limits against a misbehaving peer: the longest request line buffered, the
     // most connections held at once, and how long a connection may stay
@@ -55,20 +58,33 @@ public:
     static constexpr int MaxConnections = 64;
     static constexpr int IdleTimeoutMs = 5000;
 
+signals:
+    // A peer connected (whether it is kept or not).
+    void connectionAccepted();
+
 private:
+    struct Connection;
     void onNewConnection();
-    void readRequest(QLocalSocket* socket);
-    void drop(QLocalSocket* socket);
+    void readRequest(quint64 serial);
+    void answer(Connection* connection, const QByteArray& line);
+    void writeAnswer(quint64 serial);
+    void drop(quint64 serial);
+    Connection* find(quint64 serial) const;
     // The connection to drop for a new one, or none.
-    QLocalSocket* roomFor() const;
+    Connection* roomFor() const;
+    void close();
 
     QPointer<QWidget> m_window;
     Handler m_keyDown;
     std::function<void()> m_toFront;
     bool m_otherClock = false;
-    QLocalServer* m_server = nullptr;
-    QList<QLocalSocket*> m_connections; // oldest first; each one a child of m_server
-    QSet<QLocalSocket*> m_answering;    // sent their line; the handler runs or ran
+    int m_listener = -1;
+    QSocketNotifier* m_accepting = nullptr;
+    QByteArray m_path;   // the socket file we made
+    quint64 m_inode = 0; // and its identity, so we remove only our own
+    quint64 m_device = 0;
+    quint64 m_nextSerial = 0;
+    std::list<std::unique_ptr<Connection>> m_connections; // oldest first
 };
 
 } // namespace Dialmere::App

@@ -21,8 +21,10 @@
 #include <csignal>
 #include <cstring>
 #include <grp.h>
+#include <linux/sockios.h>
 #include <memory>
 #include <pwd.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -230,6 +232,11 @@ private slots:
     void honestSendersGetThroughAFlood();
     void whichConnectionMakesRoom_data();
     void whichConnectionMakesRoom();
+    void lineInPieces_data();
+    void lineInPieces();
+    void olderClockTakesKeys();
+    void endingClockLeavesNewerSocket();
+    void pathTooLongForASocket();
 
     void clockProgramObeysSignals();
 };
@@ -692,9 +699,7 @@ void TestKeySignal::junkInput() {
     QFETCH(QByteArray, answer);
     Clock clock;
     QVERIFY(clock.receiver.listen());
-    auto* server = clock.receiver.findChild<QLocalServer*>();
-    QVERIFY(server);
-    QSignalSpy accepted(server, &QLocalServer::newConnection);
+    QSignalSpy accepted(&clock.receiver, &App::KeySignalReceiver::connectionAccepted);
 
     QLocalSocket sender;
     sender.connectToServer(socketPath());
@@ -706,8 +711,7 @@ void TestKeySignal::junkInput() {
         sender.disconnectFromServer();
         // The clock took the connection, read what came and let it go.
         QVERIFY(runUntil(
-            [&] { return !accepted.isEmpty() && server->findChildren<QLocalSocket*>().isEmpty(); },
-            5000));
+            [&] { return !accepted.isEmpty() && clock.receiver.connectionsHeld() == 0; }, 5000));
     } else {
         // The clock answers and hangs up, or hangs up on a peer it cannot take.
         QVERIFY(runUntil(
@@ -771,10 +775,7 @@ void TestKeySignal::honestSendersGetThroughAFlood() {
     QVERIFY(runUntil([&] { return flood.canReadLine(); }, 5000));
     // Under way once the clock holds as many connections as it takes.
     QVERIFY(runUntil(
-        [&] {
-            return clock.receiver.findChildren<QLocalSocket*>().size() >=
-                   App::KeySignalReceiver::MaxConnections;
-        },
+        [&] { return clock.receiver.connectionsHeld() >= App::KeySignalReceiver::MaxConnections; },
         5000));
     QList<int> expected;
     int taken = 0;
@@ -825,6 +826,126 @@ void TestKeySignal::whichConnectionMakesRoom() {
     for (int i = 0; i < sent.size(); ++i)
         held.append({sent[i], ageMs[i]});
     QCOMPARE(App::KeySignalReceiver::connectionToDrop(held), dropped);
+}
+
+// A sender's line may come in pieces, each read by the clock before the
+// next is sent; the line counts once it is whole (and only then).
+void TestKeySignal::lineInPieces_data() {
+    QTest::addColumn<QByteArrayList>("pieces");
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QByteArray>("answer"); // empty: dropped without an answer
+    using B = QByteArrayList;
+    QTest::newRow("a key a byte at a time")
+        << B{"1", "1", "6", "\n"} << QList<int>{116} << QByteArray("ok\n");
+    QTest::newRow("front, end of line apart")
+        << B{"front", "\r\n"} << QList<int>() << QByteArray("ok\n");
+    QTest::newRow("junk completed") << B{"11", "x\n"} << QList<int>() << QByteArray("no\n");
+    QTest::newRow("too long only with the last piece")
+        << B{QByteArray(20, ' '), QByteArray(12, ' '), "113\n"} << QList<int>() << QByteArray();
+}
+
+void TestKeySignal::lineInPieces() {
+    QFETCH(QByteArrayList, pieces);
+    QFETCH(QList<int>, keys);
+    QFETCH(QByteArray, answer);
+    Clock clock;
+    QVERIFY(clock.receiver.listen());
+    QLocalSocket sender;
+    sender.connectToServer(socketPath());
+    QVERIFY(sender.waitForConnected(2000));
+    for (const QByteArray& piece : pieces) {
+        if (sender.state() != QLocalSocket::ConnectedState)
+            break; // dropped already
+        sender.write(piece);
+        QVERIFY(sender.waitForBytesWritten(2000));
+        // The clock runs here: let it read the piece (the kernel's queue to
+        // it is empty then) before the next one goes.
+        const int fd = int(sender.socketDescriptor());
+        QVERIFY(runUntil(
+            [fd] {
+                int queued = 0;
+                return ::ioctl(fd, SIOCOUTQ, &queued) != 0 || queued == 0;
+            },
+            2000));
+        QCoreApplication::processEvents();
+    }
+    QByteArray got;
+    QVERIFY(runUntil(
+        [&] {
+            got += sender.readAll();
+            return sender.state() == QLocalSocket::UnconnectedState;
+        },
+        5000));
+    got += sender.readAll();
+    QCOMPARE(got, answer);
+    QCOMPARE(clock.keys, keys);
+}
+
+// A clock or module built with Qt's local socket and one built now
+// understand each other: here a clock of the old kind, which reads the line
+// and answers it.
+void TestKeySignal::olderClockTakesKeys() {
+    QLocalServer::removeServer(socketPath());
+    QLocalServer older;
+    QVERIFY(older.listen(socketPath()));
+    QByteArray line;
+    connect(&older, &QLocalServer::newConnection, this, [&] {
+        QLocalSocket* s = older.nextPendingConnection();
+        connect(s, &QLocalSocket::readyRead, s, [&line, s] {
+            if (!s->canReadLine())
+                return;
+            line = s->readLine();
+            s->write("ok\n");
+            s->disconnectFromServer();
+        });
+    });
+    QVERIFY(App::KeySignal::send(App::KeySignal::F2, true, 5000));
+    QCOMPARE(line, QByteArray("113\n"));
+}
+
+// A clock that ends removes its socket file only while it is its own: one
+// made since by a newer clock (after the file was taken away) stays.
+void TestKeySignal::endingClockLeavesNewerSocket() {
+    auto first = std::make_unique<Clock>();
+    QVERIFY(first->receiver.listen());
+    QVERIFY(QFile::remove(socketPath()));
+    Clock second;
+    QVERIFY(second.receiver.listen());
+    first.reset();
+    QVERIFY(QFileInfo::exists(socketPath()));
+    QVERIFY(App::KeySignal::send(App::KeySignal::F5, true, 5000));
+    QCOMPARE(second.keys, QList<int>{App::KeySignal::F5});
+}
+
+// A runtime folder whose socket path does not fit a socket address: nothing
+// listens and nothing is sent, at once; no socket is made at a cut name.
+void TestKeySignal::pathTooLongForASocket() {
+    EnvGuard runtimeGuard("XDG_RUNTIME_DIR");
+    const QString base = testEnv.root() + QStringLiteral("/long");
+    QString runtime = base;
+    while (QFile::encodeName(runtime + QStringLiteral("/Dialmere")).size() <=
+           qsizetype(sizeof(sockaddr_un::sun_path)))
+        runtime += QStringLiteral("/folder-with-a-long-name");
+    QVERIFY(QDir().mkpath(runtime));
+    for (QString dir = runtime; dir.startsWith(base); dir = QFileInfo(dir).path())
+        QVERIFY(::chmod(QFile::encodeName(dir).constData(), 0700) == 0);
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+    const QString name = App::KeySignal::serverName();
+    QCOMPARE(name, runtime + QStringLiteral("/Dialmere"));
+
+    Clock clock;
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("too long"));
+    QVERIFY(!clock.receiver.listen());
+    QVERIFY(!clock.receiver.otherClockAnswered());
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY(!App::KeySignal::send(App::KeySignal::F5, true, 3000));
+    QVERIFY(!App::KeySignal::bringToFront(3000));
+    QVERIFY(timer.elapsed() < 500);
+    const QByteArray cut = QFile::encodeName(name).left(sizeof(sockaddr_un::sun_path) - 1);
+    QVERIFY(!QFileInfo::exists(QFile::decodeName(cut)));
+    QVERIFY(QDir(runtime).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System |
+                                  QDir::Hidden));
 }
 
 // The clock program takes F5 and F2 and keeps running, then ends on F10.

@@ -93,6 +93,18 @@ QImage onScreen(QWidget* window) {
         .convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
+// Fills the window's buffer with `colour` and has the whole window painted
+// on it again. A repaint of the window leaves out its opaque children (their
+// pixels are kept in the buffer): each is asked on its own.
+void startFrom(QWidget* window, const QColor& colour) {
+    QPaintDevice* device = window->backingStore()->paintDevice();
+    if (device && device->devType() == QInternal::Image)
+        static_cast<QImage*>(device)->fill(colour);
+    window->update();
+    for (QWidget* child : window->findChildren<QWidget*>())
+        child->update();
+}
+
 // Empty when the two are the same within `shape` (logical pixels; none: all
 // of it); else where they differ, and both pictures are saved for a look.
 QString difference(const QImage& got, const QImage& want, const QString& what,
@@ -222,13 +234,18 @@ void TestCaption::sampleSkins() {
         return QString();
     };
 
-    // Open fault: at a scale above 1 the translucent tidewater face, now
-    // drawn from its picture for that scale, differs at its soft top edge
-    // between this caption and the reference window. Until it is told which
-    // of the two is wrong, the row is skipped there and says so.
-    if (frm.devicePixelRatio() > 1.0 &&
-        QByteArray(QTest::currentDataTag()) == "tidewater, translucent")
-        QSKIP("open: the translucent tidewater face at a scale above 1 (see the comment)");
+    // The test's buffers have no alpha channel: where a translucent window's
+    // face is not opaque (the soft edge of a high-resolution picture), a
+    // repaint leaves what the buffer held before, where a compositor would
+    // show the desktop. The reference painted its first frame without a face,
+    // so both start again from a cleared buffer (transparent, as a buffer
+    // with alpha is cleared before a paint): only what they paint from here
+    // on tells them apart.
+    if (translucent) {
+        expected();
+        startFrom(&frm, Qt::transparent);
+        startFrom(&before, Qt::transparent);
+    }
     QString diff = compare("first paint");
     QVERIFY2(diff.isEmpty(), qPrintable(diff));
     // One digit, two, the minute, the hour, all of them; then a format whose

@@ -102,6 +102,9 @@ jwm)
         # Fully opaque frames and windows, also inactive ones (jwm makes them
         # see-through under a compositing manager otherwise).
         echo '<WindowStyle><Active><Opacity>1.0</Opacity></Active><Inactive><Opacity>1.0</Opacity></Inactive></WindowStyle>'
+        # Alt+F4 closes the active window, as openbox's and icewm's own
+        # settings have it (jwm's come only from its system file).
+        echo '<Key mask="A" key="F4">close</Key>'
         echo '<FocusModel>click</FocusModel><Desktops width="1" height="1"/></JWM>'
     } >"$workdir/jwmrc"
     jwm -f "$workdir/jwmrc" >"$workdir/wm.log" 2>&1 &
@@ -115,8 +118,10 @@ for _ in $(seq 200); do
     sleep 0.05
 done
 if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
-    echo "xsession: $wm did not start" >&2
-    cat "$workdir/wm.log" >&2
+    echo "xsession: $wm did not start on $DISPLAY" >&2
+    cat "$workdir/wm.log" "$workdir/xvfb.log" >&2
+    ls -l "/tmp/.X11-unix/X${DISPLAY#:}" "/tmp/.X${DISPLAY#:}-lock" >&2
+    kill -0 "$x_pid" 2>/dev/null || echo "xsession: Xvfb has ended" >&2
     exit 1
 fi
 

@@ -51,8 +51,17 @@ trap cleanup EXIT
 # (its socket is removed after its lock, and would take the new server's).
 # Xvfb writes the number to fd 3 once it takes connections.
 display_base=$((100 + ($$ % 400) * 2))
+# The number is claimed with a lock of this script's own, held until the
+# session ends: two sessions starting side by side would otherwise both find
+# it free, and the second server's start takes the first one's socket and
+# lock away (its clients then find no server).
 for n in $(seq "$display_base" $((display_base + 40))); do
     [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+    exec 4>"/tmp/.dialmere-xsession-$n"
+    if ! flock -n 4 || [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; then
+        exec 4>&-
+        continue
+    fi
     : >"$workdir/display"
     exec 3>"$workdir/display"
     Xvfb ":$n" -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp >"$workdir/xvfb.log" 2>&1 &
@@ -68,6 +77,7 @@ for n in $(seq "$display_base" $((display_base + 40))); do
     kill "$x_pid" 2>/dev/null
     wait "$x_pid" 2>/dev/null
     x_pid=
+    exec 4>&-
 done
 if [ ! -s "$workdir/display" ]; then
     echo "xsession: Xvfb did not start" >&2
@@ -99,9 +109,10 @@ jwm)
     {
         echo '<?xml version="1.0"?><JWM>'
         [ "$tray" = 1 ] && echo '<Tray x="0" y="-1" height="24" autohide="off"><Pager/><TaskList/><Dock/></Tray>'
-        # Fully opaque frames and windows, also inactive ones (jwm makes them
-        # see-through under a compositing manager otherwise).
-        echo '<WindowStyle><Active><Opacity>1.0</Opacity></Active><Inactive><Opacity>1.0</Opacity></Inactive></WindowStyle>'
+        # Fully opaque windows, also inactive ones: jwm sets an inactive
+        # window's _NET_WM_WINDOW_OPACITY to 0.75 unless told (the inactive
+        # style is WindowStyle's own; jwm has no Inactive element).
+        echo '<WindowStyle><Opacity>1.0</Opacity><Active><Opacity>1.0</Opacity></Active></WindowStyle>'
         # Alt+F4 closes the active window, as openbox's and icewm's own
         # settings have it (jwm's come only from its system file).
         echo '<Key mask="A" key="F4">close</Key>'

@@ -47,14 +47,14 @@ trap cleanup EXIT
 
 # A display number of this session's own, far from the ones just given up:
 # with -displayfd alone the lowest free number is taken, which may be one a
-# server of a test ending side by side has released but not yet cleaned up
-# (its socket is removed after its lock, and would take the new server's).
+# server of a test ending side by side has released but not yet cleaned up.
+# Drawn from a wide range, away from the low numbers other sessions on the
+# machine use. Xvfb started with -displayfd makes no lock file, and a second
+# server started on the same number replaces the first one's socket with a
+# dead one (the first one's clients then find no server): the number is
+# claimed with a lock of this script's own, held until the session ends.
 # Xvfb writes the number to fd 3 once it takes connections.
-display_base=$((100 + ($$ % 400) * 2))
-# The number is claimed with a lock of this script's own, held until the
-# session ends: two sessions starting side by side would otherwise both find
-# it free, and the second server's start takes the first one's socket and
-# lock away (its clients then find no server).
+display_base=$((1000 + RANDOM % 40000))
 for n in $(seq "$display_base" $((display_base + 40))); do
     [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
     exec 4>"/tmp/.dialmere-xsession-$n"

@@ -387,6 +387,14 @@ bool WindowState::nativeEventFilter(const QByteArray& eventType, void* message, 
         }
         break;
     }
+    case XCB_CONFIGURE_NOTIFY: {
+        const auto* e = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
+        // While the manager lets the window go it answers a move asked
+        // meanwhile with the place it had for the window (ICCCM's answer to
+        // a move it does not make): Qt must not take that for the place the
+        // program has put the window since.
+        return e->window == id && m_machine.phase() == Phase::Withdrawing;
+    }
     default:
         return false;
     }

@@ -12,7 +12,10 @@
 // - a window is hidden only once the manager has taken it, and shown again
 //   only once the manager has let it go: hidden while its map is still on the
 //   way, the manager would take it and then drop it, leaving a window that Qt
-//   thinks shown and nobody sees.
+//   thinks shown and nobody sees;
+// - while the manager lets a window go, the place it reports for it is its
+//   own last one: Qt does not hear it, so the window maps again where the
+//   program put it meanwhile.
 // WindowStateMachine is that logic alone (events in, requests out);
 // WindowState puts it on a real widget, driven by the X events of its window.
 #pragma once

@@ -71,10 +71,19 @@ private slots:
         QCOMPARE(client().size(), QSize(px(7485), py(4875)));
         const QString state = X::netWmState(m_window);
         QVERIFY2(state.contains("_NET_WM_STATE_SKIP_TASKBAR"), qPrintable(state));
+        // Its size is fixed: the least and the most it asks are its size.
+        const QString hints = X::property(m_window, "WM_NORMAL_HINTS");
+        const QString size = QString("%1 by %2").arg(px(7485)).arg(py(4875));
+        QVERIFY2(hints.contains("minimum size: " + size) && hints.contains("maximum size: " + size),
+                 qPrintable(hints));
         const QString actions = X::property(m_window, "_NET_WM_ALLOWED_ACTIONS");
         QVERIFY2(actions.contains("_NET_WM_ACTION_CLOSE"), qPrintable(actions));
         QVERIFY2(!actions.contains("_NET_WM_ACTION_MAXIMIZE"), qPrintable(actions));
-        QVERIFY2(!actions.contains("_NET_WM_ACTION_RESIZE"), qPrintable(actions));
+        // icewm offers resizing for every window, fixed or not (it even takes
+        // a program's own resize past the maximum): there its list tells
+        // nothing of this window.
+        if (qEnvironmentVariable("DIALMERE_WM") != "icewm")
+            QVERIFY2(!actions.contains("_NET_WM_ACTION_RESIZE"), qPrintable(actions));
     }
 
     // The stored skin is previewed cut to its outline, in its own format:

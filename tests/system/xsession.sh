@@ -47,13 +47,22 @@ trap cleanup EXIT
 
 # A display number of this session's own, far from the ones just given up:
 # with -displayfd alone the lowest free number is taken, which may be one a
-# server of a test ending side by side has released but not yet cleaned up
-# (its socket is removed after its lock, and would take the new server's).
+# server of a test ending side by side has released but not yet cleaned up.
+# Drawn from a wide range, away from the low numbers other sessions on the
+# machine use. Xvfb started with -displayfd makes no lock file, and a second
+# server started on the same number replaces the first one's socket with a
+# dead one (the first one's clients then find no server): the number is
+# claimed with a lock of this script's own, held until the session ends.
 # Xvfb writes the number to fd 3 once it takes connections.
-display_base=$((100 + ($$ % 400) * 2))
+display_base=$((1000 + RANDOM % 40000))
 display=
 for n in $(seq "$display_base" $((display_base + 40))); do
     [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+    exec 4>"/tmp/.dialmere-xsession-$n"
+    if ! flock -n 4 || [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; then
+        exec 4>&-
+        continue
+    fi
     # A file of this try's own: a server given up on must not write into
     # the next one's.
     exec 3>"$workdir/display.$n"
@@ -75,6 +84,7 @@ for n in $(seq "$display_base" $((display_base + 40))); do
     kill "$x_pid" 2>/dev/null
     wait "$x_pid" 2>/dev/null
     x_pid=
+    exec 4>&-
 done
 if [ -z "$display" ]; then
     echo "xsession: Xvfb did not start" >&2
@@ -106,9 +116,13 @@ jwm)
     {
         echo '<?xml version="1.0"?><JWM>'
         [ "$tray" = 1 ] && echo '<Tray x="0" y="-1" height="24" autohide="off"><Pager/><TaskList/><Dock/></Tray>'
-        # Fully opaque frames and windows, also inactive ones (jwm makes them
-        # see-through under a compositing manager otherwise).
-        echo '<WindowStyle><Active><Opacity>1.0</Opacity></Active><Inactive><Opacity>1.0</Opacity></Inactive></WindowStyle>'
+        # Fully opaque windows, also inactive ones: jwm sets an inactive
+        # window's _NET_WM_WINDOW_OPACITY to 0.75 unless told (the inactive
+        # style is WindowStyle's own; jwm has no Inactive element).
+        echo '<WindowStyle><Opacity>1.0</Opacity><Active><Opacity>1.0</Opacity></Active></WindowStyle>'
+        # Alt+F4 closes the active window, as openbox's and icewm's own
+        # settings have it (jwm's come only from its system file).
+        echo '<Key mask="A" key="F4">close</Key>'
         echo '<FocusModel>click</FocusModel><Desktops width="1" height="1"/></JWM>'
     } >"$workdir/jwmrc"
     jwm -f "$workdir/jwmrc" >"$workdir/wm.log" 2>&1 &
@@ -126,9 +140,9 @@ for _ in $(seq 1200); do
 done
 if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
     echo "xsession: $wm did not start on $DISPLAY" >&2
-    cat "$workdir/wm.log" >&2
-    kill -0 "$x_pid" 2>/dev/null || echo "xsession: the X server has ended:" >&2
-    cat "$workdir/xvfb.log" >&2
+    cat "$workdir/wm.log" "$workdir/xvfb.log" >&2
+    ls -l "/tmp/.X11-unix/X${DISPLAY#:}" "/tmp/.X${DISPLAY#:}-lock" >&2
+    kill -0 "$x_pid" 2>/dev/null || echo "xsession: Xvfb has ended" >&2
     exit 1
 fi
 

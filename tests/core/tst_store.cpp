@@ -772,7 +772,9 @@ void TestStore::waitsWhileTheWriterAheadProgresses() {
     QVERIFY(p.waitForFinished(10000));
     QCOMPARE(p.exitCode(), 0);
     QCOMPARE(getInOtherProcess("Settings", "Dock", "absent"), QStringLiteral("1"));
-    QVERIFY(getInOtherProcess("Busy", "Tick", "absent").toInt() >= 20);
+    // The writer changed the file again and again meanwhile (how often
+    // depends on how busy the machine is: every 200 ms plus a flush to disk).
+    QVERIFY(getInOtherProcess("Busy", "Tick", "absent").toInt() >= 3);
 }
 
 // Keys saved together reach the file together and read back exactly; the

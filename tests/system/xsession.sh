@@ -64,7 +64,7 @@ for n in $(seq "$display_base" $((display_base + 40))); do
     fi
     : >"$workdir/display"
     exec 3>"$workdir/display"
-    Xvfb ":$n" -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp >"$workdir/xvfb.log" 2>&1 &
+    Xvfb ":$n" -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -noreset >"$workdir/xvfb.log" 2>&1 &
     x_pid=$!
     exec 3>&-
     for _ in $(seq 100); do
@@ -85,6 +85,12 @@ if [ ! -s "$workdir/display" ]; then
     exit 1
 fi
 export DISPLAY=":$(head -n1 "$workdir/display")"
+# Under load a client that connects right after the server named its number
+# may still be turned away: the manager starts once a client got through.
+for _ in $(seq 200); do
+    xprop -root _NET_SUPPORTED >/dev/null 2>&1 && break
+    sleep 0.05
+done
 export QT_QPA_PLATFORM=xcb
 
 export DIALMERE_WM=$wm

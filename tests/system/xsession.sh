@@ -66,7 +66,7 @@ for n in $(seq "$display_base" $((display_base + 40))); do
     # A file of this try's own: a server given up on must not write into
     # the next one's.
     exec 3>"$workdir/display.$n"
-    Xvfb ":$n" -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp >"$workdir/xvfb.log" 2>&1 &
+    Xvfb ":$n" -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -noreset >"$workdir/xvfb.log" 2>&1 &
     x_pid=$!
     exec 3>&-
     # Ready when it has written its number, or gone when another server took
@@ -92,6 +92,14 @@ if [ -z "$display" ]; then
     exit 1
 fi
 export DISPLAY=":$display"
+# Under load a client that connects right after the server named its number
+# may still be turned away: the manager starts once a client got through
+# (waited for while the server lives, bounded at a minute).
+for _ in $(seq 1200); do
+    xprop -root _NET_SUPPORTED >/dev/null 2>&1 && break
+    kill -0 "$x_pid" 2>/dev/null || break
+    sleep 0.05
+done
 export QT_QPA_PLATFORM=xcb
 
 export DIALMERE_WM=$wm

@@ -159,7 +159,9 @@ bool KeySignalReceiver::isListening() const {
 }
 
 void KeySignalReceiver::onNewConnection() {
-    for (;;) {
+    // Still readable after the last of them: woken again once the events
+    // that came meanwhile have run.
+    for (int taken = 0; taken < AcceptsPerWake;) {
         LocalSocket::Fd fd(::accept4(m_listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
         if (!fd.valid()) {
             if (errno == EINTR || errno == ECONNABORTED)
@@ -173,6 +175,7 @@ void KeySignalReceiver::onNewConnection() {
             }
             return; // EAGAIN: all taken
         }
+        ++taken;
         emit connectionAccepted();
         // Another user's program has no business here (the folder keeps
         // them out already; this holds should it ever not).

@@ -57,6 +57,10 @@ public:
     static constexpr int MaxLineBytes = 32;
     static constexpr int MaxConnections = 64;
     static constexpr int IdleTimeoutMs = 5000;
+    // Connections taken at one wake-up: a peer that connects as fast as they
+    // are taken must not keep the lines already come, and everything else
+    // the program does, waiting for ever.
+    static constexpr int AcceptsPerWake = 8;
 
 signals:
     // A peer connected (whether it is kept or not).

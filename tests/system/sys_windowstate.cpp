@@ -9,10 +9,11 @@
 #include "tests/support/testenv.h"
 #include "tests/support/xdriver.h"
 
-#include <QElapsedTimer>
 #include <QPainter>
 #include <QWidget>
 #include <QtTest>
+
+#include <xcb/shape.h>
 
 using namespace Dialmere;
 
@@ -25,6 +26,54 @@ QString clockWindow() {
 }
 
 const QColor kFace(20, 60, 200);
+
+// The window's outline as the X server changes it, each change with the
+// server's own time: how long a face was shown, measured where it was shown,
+// not when a poll of this busy test happened to see it.
+class ShapeWatch {
+public:
+    explicit ShapeWatch(const QString& id) {
+        m_c = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(m_c))
+            return;
+        const xcb_query_extension_reply_t* shape = xcb_get_extension_data(m_c, &xcb_shape_id);
+        if (!shape || !shape->present)
+            return;
+        m_event = shape->first_event + XCB_SHAPE_NOTIFY;
+        // Checked: once the reply is in, every later change is reported.
+        std::free(xcb_request_check(m_c, xcb_shape_select_input_checked(m_c, id.toUInt(), 1)));
+    }
+    ~ShapeWatch() { xcb_disconnect(m_c); }
+    ShapeWatch(const ShapeWatch&) = delete;
+    ShapeWatch& operator=(const ShapeWatch&) = delete;
+
+    // Waits until the outline's width becomes `width`; the server's time of
+    // that change in ms, or -1.
+    qint64 waitForWidth(int width, int timeoutMs) {
+        qint64 at = -1;
+        X::waitFor(
+            [&] {
+                while (xcb_generic_event_t* event = xcb_poll_for_event(m_c)) {
+                    if ((event->response_type & 0x7F) == m_event) {
+                        const auto* e = reinterpret_cast<xcb_shape_notify_event_t*>(event);
+                        if (e->shape_kind == XCB_SHAPE_SK_BOUNDING && e->extents_width == width &&
+                            at < 0)
+                            at = e->server_time;
+                    }
+                    std::free(event);
+                    if (at >= 0)
+                        return true;
+                }
+                return false;
+            },
+            timeoutMs);
+        return at;
+    }
+
+private:
+    xcb_connection_t* m_c = nullptr;
+    int m_event = -1;
+};
 
 // Whether the screen shows the clock's face at `at`: nothing covers it there.
 bool faceShows(QPoint at) {
@@ -253,13 +302,14 @@ void SysWindowState::quickShowLength() {
     // Away and back onto the hidden face: the quick-show starts.
     X::moveTo(QPoint(700, 600));
     QTest::qWait(1200); // past a tick, so the caption's tick sleeps
+    ShapeWatch shapes(id);
     X::moveTo(QPoint(320, 230));
     if (minMs > 0) {
-        QElapsedTimer shown;
-        QTRY_COMPARE_WITH_TIMEOUT(X::shapeSize(id), QString("120x60"), 5000);
-        shown.start();
-        QTRY_COMPARE_WITH_TIMEOUT(X::shapeSize(id), QString("60x60"), 6000);
-        const qint64 ms = shown.elapsed();
+        const qint64 shownAt = shapes.waitForWidth(120, 5000);
+        QVERIFY2(shownAt >= 0, "the shown face did not come");
+        const qint64 hiddenAt = shapes.waitForWidth(60, 6000);
+        QVERIFY2(hiddenAt >= 0, "the hidden face did not come back");
+        const qint64 ms = hiddenAt - shownAt;
         QVERIFY2(ms >= minMs - 100 && ms <= maxMs, qPrintable(QString("shown %1 ms").arg(ms)));
     } else {
         // Ended at the next whole-second tick, which may come too soon for

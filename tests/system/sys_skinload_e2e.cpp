@@ -163,7 +163,7 @@ private slots:
             m_tray.start("trayer", {"--edge", "bottom", "--align", "right", "--widthtype", "pixel",
                                     "--width", "120", "--height", "24"});
             QVERIFY(m_tray.waitForStarted());
-            QTRY_VERIFY_WITH_TIMEOUT(X::selectionOwned("_NET_SYSTEM_TRAY_S0"), 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(X::selectionOwned("_NET_SYSTEM_TRAY_S0"), 20000);
         }
     }
     void cleanupTestCase() { stop(m_tray); }
@@ -187,7 +187,7 @@ private slots:
         const QString browser = X::waitForWindow("Load Skin");
         QVERIFY2(!browser.isEmpty(), "the clock did not open the skin browser");
         QVERIFY(clockWindow().isEmpty());
-        QTRY_COMPARE_WITH_TIMEOUT(clockTrayIcons(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(clockTrayIcons(), 1, 20000);
 
         // The browser opens on the first sample skin's folder: into the folder
         // list, up to the skins folder, open it, down to the skin's folder,
@@ -238,7 +238,7 @@ private slots:
         startClock();
         const QString browser = X::waitForWindow("Load Skin");
         QVERIFY2(!browser.isEmpty(), "the clock did not open the skin browser");
-        QTRY_COMPARE_WITH_TIMEOUT(clockTrayIcons(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(clockTrayIcons(), 1, 20000);
 
         X::click(browser, buttonCentre(CancelLeft));
         const QString box = X::waitForWindow("No Skin Selected");

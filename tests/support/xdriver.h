@@ -194,11 +194,13 @@ inline void keys(const QStringList& names) {
 
 // Gives the window the focus and presses keys into it: once the X server
 // sends it the keys (the window manager may name a window active before it
-// moves the keyboard's focus there).
-inline void keys(const QString& id, const QStringList& names) {
+// moves the keyboard's focus there, and a busy machine may take seconds).
+// Returns whether the focus came; the keys are pressed either way.
+inline bool keys(const QString& id, const QStringList& names) {
     activate(id);
-    waitFor([&] { return xdo({"getwindowfocus"}) == id; }, 3000);
+    const bool focused = waitFor([&] { return xdo({"getwindowfocus"}) == id; }, 20000);
     keys(names);
+    return focused;
 }
 
 inline void type(const QString& text) {

@@ -58,8 +58,7 @@ QString reload(const QString& id) {
     // Typed once the keyboard's focus is on the clock: the clock asks to be
     // the active window after every reload, and a key typed while the focus
     // moves there would go elsewhere.
-    X::keys(id, {"F2"});
-    if (!watch.waitForShownAgain())
+    if (!X::keys(id, {"F2"}) || !watch.waitForShownAgain())
         return {};
     QString again;
     X::waitFor([&] { return !(again = clockWindow()).isEmpty(); });
@@ -149,7 +148,7 @@ void SysClock::mapsShapedAtItsPlaceAndQuitsOnF10() {
     // where it is, shown, and keeps its other states.
     for (const char* onTop : {"1", "0"}) {
         Core::Store::save("Settings", "OnTop", onTop);
-        X::keys(id, {"F5"});
+        QVERIFY2(X::keys(id, {"F5"}), "the clock never got the keyboard focus");
         const bool above = QByteArray(onTop) == "1";
         QTRY_COMPARE_WITH_TIMEOUT(X::netWmState(id).contains("_NET_WM_STATE_ABOVE"), above, 5000);
         QCOMPARE(clockWindow(), id);
@@ -208,7 +207,7 @@ void SysClock::statesSurviveOnTopAndReload() {
     QVERIFY(!id.isEmpty());
     for (const char* onTop : {"True", "False", "True"}) {
         Core::Store::save("Settings", "OnTop", onTop);
-        X::keys(id, {"F5"});
+        QVERIFY2(X::keys(id, {"F5"}), "the clock never got the keyboard focus");
         const bool above = QByteArray(onTop) == "True";
         QTRY_COMPARE_WITH_TIMEOUT(X::netWmState(id).contains("_NET_WM_STATE_ABOVE"), above, 10000);
         QVERIFY(!(id = reload(id)).isEmpty());

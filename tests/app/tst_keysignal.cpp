@@ -65,6 +65,19 @@ template <typename Done> bool runUntil(Done done, int ms) {
     return true;
 }
 
+// Runs events while `sender` reads, until the clock hangs up on it (or 5 s
+// pass); what it read.
+QByteArray readUntilHungUp(QLocalSocket& sender) {
+    QByteArray got;
+    runUntil(
+        [&] {
+            got += sender.readAll();
+            return sender.state() == QLocalSocket::UnconnectedState;
+        },
+        5000);
+    return got + sender.readAll();
+}
+
 // A key sender in another process, run to its end while this process keeps
 // handling events (it may be the clock).
 struct SendResult {
@@ -714,13 +727,8 @@ void TestKeySignal::junkInput() {
             [&] { return !accepted.isEmpty() && clock.receiver.connectionsHeld() == 0; }, 5000));
     } else {
         // The clock answers and hangs up, or hangs up on a peer it cannot take.
-        QVERIFY(runUntil(
-            [&] {
-                got += sender.readAll();
-                return sender.state() == QLocalSocket::UnconnectedState;
-            },
-            5000));
-        got += sender.readAll();
+        got = readUntilHungUp(sender);
+        QCOMPARE(sender.state(), QLocalSocket::UnconnectedState);
     }
     QCOMPARE(got, answer);
     QCOMPARE(clock.keys, keys);
@@ -869,14 +877,8 @@ void TestKeySignal::lineInPieces() {
             2000));
         QCoreApplication::processEvents();
     }
-    QByteArray got;
-    QVERIFY(runUntil(
-        [&] {
-            got += sender.readAll();
-            return sender.state() == QLocalSocket::UnconnectedState;
-        },
-        5000));
-    got += sender.readAll();
+    const QByteArray got = readUntilHungUp(sender);
+    QCOMPARE(sender.state(), QLocalSocket::UnconnectedState);
     QCOMPARE(got, answer);
     QCOMPARE(clock.keys, keys);
 }

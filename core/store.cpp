@@ -409,9 +409,12 @@ QString IniDocument::path(const QString& section, const QString& key) {
 }
 
 IniDocument::IniDocument(const QByteArray& input) {
-    QByteArrayView data(input);
-    if (data.startsWith("\xEF\xBB\xBF"))
-        data = data.sliced(3);
+    const QByteArrayView data(input);
+    // QSettings looks for headers after a UTF-8 byte-order mark but reads the
+    // keys before the first header from the file's first byte: the mark then
+    // starts the first line's name (so blanks after it stay in the name), and
+    // reading the name drops one mark again.
+    const bool marked = data.startsWith("\xEF\xBB\xBF");
     // When a key stands more than once, QSettings takes its last line, but
     // looks at the sections in the order of their names: of two sections
     // that give the same key ([a] b\c= and [a/b] c=), the one whose name
@@ -420,6 +423,13 @@ IniDocument::IniDocument(const QByteArray& input) {
     Statements statements(data);
     Statements::Statement s;
     while (statements.next(s)) {
+        if (marked && s.bytes.data() == data.data()) {
+            const QByteArrayView rest = s.bytes.sliced(3).trimmed();
+            if (!rest.isEmpty() && rest.front() == '[') {
+                prefix = sectionPrefix(rest);
+                continue;
+            }
+        }
         if (s.bytes.front() == '[') {
             prefix = sectionPrefix(s.bytes);
             continue;

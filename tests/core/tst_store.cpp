@@ -228,7 +228,9 @@ void TestStore::readsAsQSettingsDoes_data() {
     // Found by fuzzing: the file's byte-order mark belongs to the first line's
     // name before a header, where reading the name drops only one mark.
     QTest::newRow("byte-order marks before the first header")
-        << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF" "Dock=1\n[Settings]\n\xEF\xBB\xBF" "Dock=3\n")
+        << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF"
+                      "Dock=1\n[Settings]\n\xEF\xBB\xBF"
+                      "Dock=3\n")
         << QStringList{QStringLiteral("\uFEFFDock"), "Dock", "Settings/Dock"};
     QTest::newRow("blank after the byte-order mark")
         << QByteArray("\xEF\xBB\xBF Dock=1\n \xEF\xBB\xBF[Skin]\nDir=2\n")

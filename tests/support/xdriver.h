@@ -196,6 +196,10 @@ inline void keys(const QStringList& names) {
 // sends it the keys (the window manager may name a window active before it
 // moves the keyboard's focus there, and a busy machine may take seconds).
 // Returns whether the focus came; the keys are pressed either way.
+// Not xdotool's "key --window": to the focused window it presses a key for
+// real but releases it as a message to the window, so a key that ends or
+// hides the window stays down in the server and repeats into whichever
+// window has the focus next.
 inline bool keys(const QString& id, const QStringList& names) {
     activate(id);
     const bool focused = waitFor([&] { return xdo({"getwindowfocus"}) == id; }, 20000);

@@ -66,7 +66,9 @@ QString reload(const QString& id) {
 }
 
 // The clock with the sample skin "tidewater" (236 x 72, its caption at 86, 22
-// and 138 x 28) at `left`, `top` pixels; its window id once it is shown.
+// and 138 x 28) at `left`, `top` pixels; its window id once it is shown
+// there, or where jwm puts it instead: jwm moves a new window that stands
+// partly off the screen onto it.
 QString startClock(QProcess& clock, int left, int top) {
     const QString bin = X::binDir();
     Core::Store::save("Skin", "Dir", bin + "/skins/tidewater/");
@@ -78,18 +80,28 @@ QString startClock(QProcess& clock, int left, int top) {
     clock.start(bin + "/Dialmere", {});
     if (!clock.waitForStarted())
         return {};
+    const QRect asked(left, top, 236, 72);
+    QRect allowed = asked;
+    if (qEnvironmentVariable("DIALMERE_WM") == "jwm") {
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        allowed.moveTo(qBound(screen.left(), left, screen.right() + 1 - asked.width()),
+                       qBound(screen.top(), top, screen.bottom() + 1 - asked.height()));
+    }
     QString id;
-    X::waitFor(
+    const bool shown = X::waitFor(
         [&] {
             id = clockWindow();
-            return !id.isEmpty() && X::geometry(id) == QRect(left, top, 236, 72);
+            if (id.isEmpty())
+                return false;
+            const QRect at = X::geometry(id);
+            return at == asked || at == allowed;
         },
         10000);
-    return id;
+    return shown ? id : QString();
 }
 
 void endClock(QProcess& clock, const QString& id) {
-    X::xdo({"windowactivate", "--sync", id, "key", "--window", id, "F10"});
+    X::keys(id, {"F10"});
     if (!clock.waitForFinished(10000)) {
         clock.kill();
         clock.waitForFinished();
@@ -189,7 +201,7 @@ void SysClock::mapsShapedAtItsPlaceAndQuitsOnF10() {
     QVERIFY(!shot.isNull());
 
     // F10 typed on the clock: it ends and has stored its place.
-    X::xdo({"windowactivate", "--sync", id, "key", "--window", id, "F10"});
+    QVERIFY2(X::keys(id, {"F10"}), "the clock never got the keyboard focus");
     QVERIFY(clock.waitForFinished(10000));
     QCOMPARE(clock.exitStatus(), QProcess::NormalExit);
     QCOMPARE(clock.exitCode(), 0);
@@ -245,7 +257,7 @@ void SysClock::windowsItOpensStayOnItsScreen() {
         QVERIFY(!id.isEmpty());
         int step = 0;
         for (const Route& route : routes) {
-            const QPoint at = place + QPoint(110 + 4 * step++, 20);
+            const QPoint at = X::geometry(id).topLeft() + QPoint(110 + 4 * step++, 20);
             X::clickAt(at, 3);
             QTRY_VERIFY_WITH_TIMEOUT(!otherWindows(id).isEmpty(), 10000);
             X::keys(route.keys);

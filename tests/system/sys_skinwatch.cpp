@@ -147,7 +147,7 @@ void SysSkinWatch::savesShowOnTheClock() {
     QVERIFY(pixelsOf(red, caption) > 20);
     QVERIFY(X::windowsNamed("Skin Picture").isEmpty());
 
-    X::xdo({"windowactivate", "--sync", id, "key", "--window", id, "F10"});
+    X::keys(id, {"F10"});
     if (!clock.waitForFinished(10000)) {
         clock.kill();
         clock.waitForFinished();

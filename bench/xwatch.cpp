@@ -13,7 +13,8 @@
 //                                        then ends CMD
 //   dm_xwatch keymapped SOCKET KEY WINDOW sends KEY to the clock's key socket;
 //                                        prints the milliseconds until WINDOW
-//                                        is mapped again
+//                                        is mapped in another size (the new
+//                                        skin's)
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
 
@@ -299,7 +300,16 @@ int keyMapped(const char* socketPath, const char* key, xcb_window_t window) {
     xcb_screen_t* screen = nullptr;
     xcb_connection_t* c = connect(&screen);
     selectEvents(c, window, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
-    xcb_flush(c);
+    // The skin's size now: the new one is on the screen once the window is
+    // mapped in another size. A reload usually hides and shows the window,
+    // but a key that comes while the window manager is still taking the
+    // window has the clock keep it mapped and change it in place.
+    xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
+    if (!g)
+        fail("the clock's window is not there");
+    const uint16_t oldWidth = g->width, oldHeight = g->height;
+    uint16_t width = oldWidth, height = oldHeight;
+    std::free(g);
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
     if (std::strlen(socketPath) >= sizeof addr.sun_path)
@@ -313,21 +323,28 @@ int keyMapped(const char* socketPath, const char* key, xcb_window_t window) {
     if (write(s, line.data(), line.size()) != ssize_t(line.size()))
         fail("could not send the key");
     double at = -1;
-    bool unmapped = false;
+    bool mapped = true;
     while (at < 0) {
         xcb_generic_event_t* e = nextEvent(c, 30000);
         if (!e)
             break;
         const uint8_t type = e->response_type & 0x7f;
-        if (type == XCB_UNMAP_NOTIFY)
-            unmapped = true;
-        else if (type == XCB_MAP_NOTIFY && unmapped)
+        if (type == XCB_UNMAP_NOTIFY) {
+            mapped = false;
+        } else if (type == XCB_MAP_NOTIFY) {
+            mapped = true;
+        } else if (type == XCB_CONFIGURE_NOTIFY) {
+            const auto* ce = reinterpret_cast<xcb_configure_notify_event_t*>(e);
+            width = ce->width;
+            height = ce->height;
+        }
+        if (mapped && (width != oldWidth || height != oldHeight))
             at = monotonicMs();
         std::free(e);
     }
     close(s);
     xcb_disconnect(c);
-    return report(start, at, "the window was not mapped again within 30 s");
+    return report(start, at, "the window was not shown in a new size within 30 s");
 }
 
 } // namespace

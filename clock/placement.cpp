@@ -4,6 +4,7 @@
 #include "desktop/windowhints.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -83,6 +84,12 @@ DialogPlacer::DialogPlacer(QWidget* clock) : QObject(clock), m_clock(clock) {
 bool DialogPlacer::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::Show:
+        // Qt centres a dialog in the dialog's own show event, which comes
+        // after this filter, by the frame of whatever framed window of ours it
+        // finds shown; were both to place it, the last move would win by
+        // chance. Marked as placed, the dialog is placed here alone.
+        if (auto* dialog = qobject_cast<QDialog*>(watched); dialog && !event->spontaneous())
+            dialog->setAttribute(Qt::WA_Moved);
         // The native window's show comes after the widget's own show event,
         // where a dialog takes its size and Qt's idea of its place, and just
         // before the window is mapped.

@@ -424,7 +424,11 @@ IniDocument::IniDocument(const QByteArray& input) {
     Statements::Statement s;
     while (statements.next(s)) {
         if (marked && s.bytes.data() == data.data()) {
-            const QByteArrayView rest = s.bytes.sliced(3).trimmed();
+            // Only the blanks a line may start with: a form feed there makes
+            // the line no header.
+            QByteArrayView rest = s.bytes.sliced(3);
+            while (!rest.isEmpty() && isBlank(rest.front()))
+                rest = rest.sliced(1);
             if (!rest.isEmpty() && rest.front() == '[') {
                 prefix = sectionPrefix(rest);
                 continue;

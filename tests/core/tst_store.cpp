@@ -235,6 +235,8 @@ void TestStore::readsAsQSettingsDoes_data() {
     QTest::newRow("blank after the byte-order mark")
         << QByteArray("\xEF\xBB\xBF Dock=1\n \xEF\xBB\xBF[Skin]\nDir=2\n")
         << QStringList{" Dock", "Dock", "Skin/Dir", "Dir"};
+    QTest::newRow("form feed after the byte-order mark")
+        << QByteArray("\xEF\xBB\xBF\f[Skin]\nDir=1\n") << QStringList{"Skin/Dir", "Dir"};
 }
 
 void TestStore::readsAsQSettingsDoes() {
